@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "bestcircle/circle.h"
+#include "bestcircle/point.h"
+
+namespace bestcircle {
+
+// The winning triple of a search: indices i < j < k into the point list, the
+// number of other points strictly inside its circle, and the circle itself.
+struct BestCircle {
+  std::int32_t i;
+  std::int32_t j;
+  std::int32_t k;
+  std::int32_t count;
+  Circle circle;
+};
+
+// Number of points strictly inside c, skipping the three corner indices.
+std::int32_t CountInside(std::span<const TRealPoint> points, const Circle& c, std::size_t i,
+                         std::size_t j, std::size_t k);
+
+// The straightforward search: every triple in lexicographic order, every other
+// point against its circle. A triple without a circle never wins; among equal
+// counts the lexicographically first triple wins. Empty when there are fewer
+// than three points or no triple has a circle. Pure and thread-safe.
+std::optional<BestCircle> FindBestCircleReference(std::span<const TRealPoint> points);
+
+// The search the program uses: the same result as the reference, field for
+// field and bit for bit.
+std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points);
+
+}  // namespace bestcircle
