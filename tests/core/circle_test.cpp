@@ -1,1 +1,119 @@
+#include "bestcircle/circle.h"
+
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace bestcircle {
+namespace {
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+struct CircleCase {
+  const char* name;
+  TRealPoint p1, p2, p3;
+  double xc, yc, r;
+};
+
+class CircleThroughTest : public ::testing::TestWithParam<CircleCase> {};
+
+TEST_P(CircleThroughTest, MatchesBitForBit) {
+  const CircleCase& c = GetParam();
+  const auto circle = CircleThrough(c.p1, c.p2, c.p3);
+  ASSERT_TRUE(circle.has_value());
+  EXPECT_EQ(Bits(circle->Xc), Bits(c.xc)) << circle->Xc;
+  EXPECT_EQ(Bits(circle->Yc), Bits(c.yc)) << circle->Yc;
+  EXPECT_EQ(Bits(circle->R), Bits(c.r)) << circle->R;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triples, CircleThroughTest,
+    ::testing::Values(
+        // First bisector formula.
+        CircleCase{"right_triangle", {0, 0}, {4, 0}, {0, 3}, 2, 1.5, 2.5},
+        // x1 == x2: the bisector of points 2 and 3 gives the centre's X.
+        CircleCase{"shared_x", {0, 0}, {0, 2}, {2, 0}, 1, 1, std::sqrt(2.0)},
+        // A zero numerator over a negative difference leaves a negative zero.
+        CircleCase{"negative_zero_centre", {5, 0}, {0, 5}, {-5, 0}, -0.0, 0, 5},
+        // Just above the determinant threshold.
+        CircleCase{"tiny_triangle", {0, 0}, {1e-5, 0}, {0, 1e-5}, 5e-6, 5e-6,
+                   std::sqrt(5e-11)},
+        // The radius is measured from the first point, rounded twice.
+        CircleCase{"second_formula_example", {0, 3}, {0, 6}, {4, 6}, 2, 4.5, 2.5}),
+    CaseName<CircleCase>);
+
+TEST(CircleThroughTest, TinyTriangleRadiusIsTheRoundedExtendedRoot) {
+  // sqrt taken in extended precision and then rounded: compare against the
+  // same two-step rounding, not against a double sqrt.
+  const auto circle = CircleThrough({0, 0}, {1e-5, 0}, {0, 1e-5});
+  ASSERT_TRUE(circle.has_value());
+  const Extended dx = Extended{0} - Extended{circle->Xc};
+  const Extended dy = Extended{0} - Extended{circle->Yc};
+  EXPECT_EQ(Bits(circle->R), Bits(static_cast<double>(std::sqrt(dy * dy + dx * dx))));
+}
+
+struct NoCircleCase {
+  const char* name;
+  TRealPoint p1, p2, p3;
+};
+
+class NoCircleTest : public ::testing::TestWithParam<NoCircleCase> {};
+
+TEST_P(NoCircleTest, HasNoCircle) {
+  const NoCircleCase& c = GetParam();
+  EXPECT_FALSE(CircleThrough(c.p1, c.p2, c.p3).has_value());
+}
+
+constexpr double kHuge = 1e160;
+constexpr double kMax = std::numeric_limits<double>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Triples, NoCircleTest,
+    ::testing::Values(
+        NoCircleCase{"collinear", {0, 0}, {1, 1}, {2, 2}},
+        NoCircleCase{"repeated_point", {1, 1}, {1, 1}, {3, 5}},
+        NoCircleCase{"all_coincident", {7, 7}, {7, 7}, {7, 7}},
+        // |D| = 2e-12 is below the absolute threshold although the triangle is real.
+        NoCircleCase{"below_threshold", {0, 0}, {1e-6, 0}, {0, 1e-6}},
+        // Storing D overflows.
+        NoCircleCase{"determinant_overflow", {0, 0}, {kHuge, 0}, {0, kHuge}},
+        NoCircleCase{"determinant_overflow_at_max", {-kMax, 0}, {kMax, 0}, {0, 1}},
+        // D = 2 fits, but the centre's Y does not.
+        NoCircleCase{"centre_overflow", {0, 0}, {1e154, 0}, {3e153, 1e-154}},
+        // Same X everywhere but a rounded determinant above the threshold: the
+        // second bisector formula would divide by zero.
+        NoCircleCase{"equal_x_rounded_determinant",
+                     {12345679429.0, 6700432462.0},
+                     {12345679429.0, 1463659930.0},
+                     {12345679429.0, 3950575246.0}}),
+    CaseName<NoCircleCase>);
+
+TEST(StrictlyInsideTest, PointOnTheCircleIsNotInside) {
+  const Circle c{3, 4, 5};
+  EXPECT_FALSE(StrictlyInside(c, {6, 8}));
+  EXPECT_FALSE(StrictlyInside(c, {0, 0}));
+  EXPECT_TRUE(StrictlyInside(c, {3, 4}));
+  EXPECT_FALSE(StrictlyInside(c, {9, 4}));
+}
+
+TEST(StrictlyInsideTest, RadiusIsSquaredInExtendedPrecision) {
+  // All four points lie on the circle about (2.5, 2.5) with radius sqrt(8.5).
+  // The stored radius squared in extended precision stays above 8.5; in double
+  // it would round back to exactly 8.5 and the point would be outside.
+  const auto circle = CircleThrough({4, 5}, {5, 4}, {4, 0});
+  ASSERT_TRUE(circle.has_value());
+  EXPECT_EQ(circle->R * circle->R, 8.5);
+  EXPECT_TRUE(StrictlyInside(*circle, {5, 1}));
+}
+
+}  // namespace
+}  // namespace bestcircle
