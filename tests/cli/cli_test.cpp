@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("bestcircle-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs the tool with `args` (already quoted for the shell) and `input` on
+  // standard input.
+  Outcome Exec(const std::string& args, const std::string& input = "") {
+    const fs::path in = Write("stdin.txt", input);
+    const fs::path out = dir_ / "stdout.txt";
+    const fs::path err = dir_ / "stderr.txt";
+    const std::string command = std::string("'") + BESTCIRCLE_EXE + "' " + args + " < '" +
+                                in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                                "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
+  fs::path dir_;
+};
+
+struct OutputCase {
+  const char* name;
+  const char* args;
+  const char* input;
+  const char* out;
+};
+
+class CliOutputTest : public CliTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CliOutputTest, PrintsTheResult) {
+  const OutputCase& c = GetParam();
+  const Outcome run = Exec(c.args, c.input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliOutputTest,
+    ::testing::Values(
+        OutputCase{"triangle", "", "0 0\n4 0\n0 3\n", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"triangle_reference", "--reference", "0 0\n4 0\n0 3\n", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"tabs_blank_lines_and_crlf", "", "\n0\t0\r\n  4   0\n\n\t\n0 3", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"one_inside", "", "0 0\n4 0\n0 3\n1 1\n", "0 1 2 1 2 1.5 2.5\n"},
+        // 17 significant digits round-trip the stored double.
+        OutputCase{"full_precision", "", "0 0\n0 2\n2 0\n", "0 1 2 0 1 1 1.4142135623730951\n"},
+        OutputCase{"negative_zero", "", "5 0\n0 5\n-5 0\n", "0 1 2 0 -0 0 5\n"},
+        OutputCase{"too_few", "", "1 2\n3 4\n", "none\n"},
+        OutputCase{"empty", "", "", "none\n"},
+        OutputCase{"collinear", "", "0 0\n1 1\n2 2\n3 3\n", "none\n"},
+        OutputCase{"labels", "--labels", "0 0\n4 0\n0 3\n", "Xc = 2.000\nYc = 1.500\nR = 2.500\n"},
+        OutputCase{"labels_three_decimals", "--labels", "0 0\n246.9 0\n0 10\n",
+                   "Xc = 123.450\nYc = 5.000\nR = 123.551\n"},
+        OutputCase{"labels_negative_zero", "--labels", "5 0\n0 5\n-5 0\n",
+                   "Xc = 0.000\nYc = 0.000\nR = 5.000\n"},
+        OutputCase{"labels_too_few", "--labels", "1 2\n", "Недостаточно точек\n"},
+        OutputCase{"labels_no_circle", "--labels", "0 0\n1 1\n2 2\n",
+                   "Нет окружности через три точки\n"}),
+    [](const ::testing::TestParamInfo<OutputCase>& param) { return std::string(param.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  const char* input;
+  const char* err;
+};
+
+class CliErrorTest : public CliTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(CliErrorTest, RejectsTheFirstBadLine) {
+  const ErrorCase& c = GetParam();
+  const Outcome run = Exec("", c.input);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliErrorTest,
+    ::testing::Values(
+        ErrorCase{"not_a_number", "0 0\n1 abc\n2 2\n",
+                  "line 2: 'abc' is not a valid floating point value\n"},
+        ErrorCase{"comma_separator", "0,5 1\n", "line 1: '0,5' is not a valid floating point value\n"},
+        ErrorCase{"one_field", "0 0\n\n7\n", "line 3: expected two numbers\n"},
+        ErrorCase{"three_fields", "1 2 3\n", "line 1: expected two numbers\n"},
+        ErrorCase{"overflow", "0 0\n1e400 0\n", "line 2: Floating point overflow\n"},
+        // A bad text is reported before an overflowing one on the same line.
+        ErrorCase{"bad_text_beats_overflow", "1e400 x\n",
+                  "line 1: 'x' is not a valid floating point value\n"},
+        ErrorCase{"first_bad_line_wins", "a 0\nb 0\n",
+                  "line 1: 'a' is not a valid floating point value\n"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CliTest, ReadsAFile) {
+  const fs::path file = Write("points.txt", "0 0\n4 0\n0 3\n1 1\n");
+  const Outcome run = Exec("'" + file.string() + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0 1 2 1 2 1.5 2.5\n");
+}
+
+TEST_F(CliTest, UnreadableFileIsAnError) {
+  const Outcome run = Exec("'" + (dir_ / "missing.txt").string() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line expected: " << run.err;
+}
+
+TEST_F(CliTest, UnknownOptionIsAnError) {
+  const Outcome run = Exec("--bogus");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--bogus"), std::string::npos) << run.err;
+}
+
+TEST_F(CliTest, HelpPrintsTheUsage) {
+  const Outcome run = Exec("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: bestcircle"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--labels"), std::string::npos);
+  EXPECT_NE(run.out.find("--reference"), std::string::npos);
+}
+
+}  // namespace
