@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "bestcircle/number_text.h"
+
+namespace bestcircle::number_text {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  std::string separator;
+  ParseStatus status;
+  double value = 0;  // compared bit for bit when status is kOk
+};
+
+// Readable in failure messages.
+std::string Name(ParseStatus status) {
+  switch (status) {
+    case ParseStatus::kOk:
+      return "kOk";
+    case ParseStatus::kInvalid:
+      return "kInvalid";
+    case ParseStatus::kOverflow:
+      return "kOverflow";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
+  const std::string shown = c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text;
+  return out << "'" << shown << "' (" << c.text.size() << " chars) with '" << c.separator << "'";
+}
+
+constexpr ParseStatus kOk = ParseStatus::kOk;
+constexpr ParseStatus kInvalid = ParseStatus::kInvalid;
+constexpr ParseStatus kOverflow = ParseStatus::kOverflow;
+constexpr double kDblMax = std::numeric_limits<double>::max();
+constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
+
+std::string Repeat(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+class ParseTableTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTableTest, StatusValueAndMessage) {
+  const ParseCase& c = GetParam();
+  const ParseResult result = parse(c.text, c.separator);
+  ASSERT_EQ(Name(result.status), Name(c.status));
+  switch (c.status) {
+    case kOk:
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(c.value))
+          << "got " << result.value << ", want " << c.value;
+      EXPECT_EQ(result.message, "");
+      break;
+    case kInvalid:
+      EXPECT_EQ(result.message, "'" + c.text + "' is not a valid floating point value");
+      break;
+    case kOverflow:
+      EXPECT_EQ(result.message, "Floating point overflow");
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, ParseTableTest,
+    testing::Values(ParseCase{" 1.5 ", ".", kOk, 1.5}, ParseCase{"   -2.25   ", ".", kOk, -2.25},
+                    ParseCase{"\t1", ".", kInvalid}, ParseCase{"1\t", ".", kInvalid},
+                    ParseCase{"1 e5", ".", kInvalid}, ParseCase{"- 1", ".", kInvalid},
+                    ParseCase{"1 2", ".", kInvalid}, ParseCase{"", ".", kInvalid},
+                    ParseCase{"  ", ".", kInvalid}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Mantissa, ParseTableTest,
+    testing::Values(ParseCase{"0", ".", kOk, 0.0}, ParseCase{"-0", ".", kOk, -0.0},
+                    ParseCase{"+7", ".", kOk, 7.0}, ParseCase{".", ".", kOk, 0.0},
+                    ParseCase{"-.", ".", kOk, -0.0}, ParseCase{".5", ".", kOk, 0.5},
+                    ParseCase{"5.", ".", kOk, 5.0}, ParseCase{"007.250", ".", kOk, 7.25},
+                    ParseCase{"0.1", ".", kOk, 0.1}, ParseCase{"+", ".", kInvalid},
+                    ParseCase{"-", ".", kInvalid}, ParseCase{"+-1", ".", kInvalid},
+                    ParseCase{"--1", ".", kInvalid}, ParseCase{"1-", ".", kInvalid},
+                    ParseCase{"1.2.3", ".", kInvalid}, ParseCase{"..", ".", kInvalid},
+                    ParseCase{"1,000", ".", kInvalid}, ParseCase{"1.000,5", ".", kInvalid},
+                    ParseCase{"abc", ".", kInvalid}, ParseCase{"1x", ".", kInvalid},
+                    ParseCase{"0x10", ".", kInvalid}, ParseCase{"inf", ".", kInvalid},
+                    ParseCase{"nan", ".", kInvalid}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Exponent, ParseTableTest,
+    testing::Values(ParseCase{"1E", ".", kOk, 1.0}, ParseCase{"1e+", ".", kOk, 1.0},
+                    ParseCase{"1e-", ".", kOk, 1.0}, ParseCase{"1e-5", ".", kOk, 1e-5},
+                    ParseCase{"2.5E+3", ".", kOk, 2500.0}, ParseCase{"5.e-1", ".", kOk, 0.5},
+                    ParseCase{".e5", ".", kOk, 0.0}, ParseCase{"e5", ".", kInvalid},
+                    ParseCase{"E", ".", kInvalid}, ParseCase{"-e1", ".", kInvalid},
+                    ParseCase{"1e--5", ".", kInvalid}, ParseCase{"1e5.5", ".", kInvalid},
+                    ParseCase{"1e5e5", ".", kInvalid}, ParseCase{"1e0499", ".", kOverflow},
+                    ParseCase{"1e00000000000000000001", ".", kOk, 10.0},
+                    ParseCase{"1e499", ".", kOverflow}, ParseCase{"1e500", ".", kInvalid},
+                    ParseCase{"1e5000", ".", kInvalid}, ParseCase{"1e-499", ".", kOk, 0.0},
+                    ParseCase{"-1e-499", ".", kOk, -0.0}, ParseCase{"1e-500", ".", kInvalid}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleRange, ParseTableTest,
+    testing::Values(ParseCase{"1e309", ".", kOverflow}, ParseCase{"1.8e308", ".", kOverflow},
+                    ParseCase{"-1.8e308", ".", kOverflow},
+                    ParseCase{"1.7976931348623157e308", ".", kOk, kDblMax},
+                    // Just below and just above DBL_MAX plus half its last unit.
+                    ParseCase{"1.7976931348623158e308", ".", kOk, kDblMax},
+                    ParseCase{"-1.7976931348623158e308", ".", kOk, -kDblMax},
+                    ParseCase{"1.7976931348623159e308", ".", kOverflow},
+                    ParseCase{"4.9406564584124654e-324", ".", kOk, kDenormMin},
+                    // Half the smallest denormal is 2.47032822920623272088e-324.
+                    ParseCase{"2.4703282292062328e-324", ".", kOk, kDenormMin},
+                    ParseCase{"2.4703282292062327e-324", ".", kOk, 0.0},
+                    ParseCase{"1e-400", ".", kOk, 0.0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LongDigitStrings, ParseTableTest,
+    testing::Values(ParseCase{"1" + Repeat('0', 308), ".", kOk, 1e308},
+                    ParseCase{"1" + Repeat('0', 400), ".", kOverflow},
+                    ParseCase{"1" + Repeat('0', 4932), ".", kOverflow},
+                    ParseCase{"1" + Repeat('0', 800) + "e-499", ".", kOk, 1e301},
+                    // Beyond the extended range by digits, not by exponent.
+                    ParseCase{"1" + Repeat('0', 4933), ".", kInvalid},
+                    ParseCase{"1" + Repeat('0', 5000), ".", kInvalid},
+                    ParseCase{"1" + Repeat('0', 4500) + "e499", ".", kInvalid},
+                    ParseCase{"0." + Repeat('0', 5000) + "1", ".", kOk, 0.0},
+                    ParseCase{"0." + Repeat('0', 500) + "1e499", ".", kOk, 1e-2},
+                    ParseCase{"0." + Repeat('3', 3000), ".", kOk, 1.0 / 3.0},
+                    ParseCase{Repeat('0', 3000) + "2.5", ".", kOk, 2.5}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, ParseTableTest,
+    testing::Values(ParseCase{"1,5", ",", kOk, 1.5}, ParseCase{",5", ",", kOk, 0.5},
+                    ParseCase{",", ",", kOk, 0.0}, ParseCase{" -1,5E1 ", ",", kOk, -15.0},
+                    ParseCase{"1.5", ",", kInvalid}, ParseCase{"1,2,3", ",", kInvalid},
+                    ParseCase{"1.000,5", ",", kInvalid}, ParseCase{"1,5", ".", kInvalid},
+                    // A separator of two UTF-8 bytes (U+066B), and half of it.
+                    ParseCase{"1\xD9\xAB"
+                              "5",
+                              "\xD9\xAB", kOk, 1.5},
+                    ParseCase{"1\xD9", "\xD9\xAB", kInvalid},
+                    ParseCase{"1.5", "\xD9\xAB", kInvalid}));
+
+TEST(ParseTest, RoundsThroughExtendedPrecision) {
+  // Just above the midpoint between 1 and the next double, by far less than
+  // half an extended unit: extended rounds to the midpoint itself, which then
+  // ties to the even double 1. Rounding straight to double would go up.
+  const std::string text =
+      "1.00000000000000011102230246251565404236316680908203125"
+      "000000000001";
+  double direct = 0;
+  std::from_chars(text.data(), text.data() + text.size(), direct);
+  ASSERT_EQ(direct, std::nextafter(1.0, 2.0)) << "the case no longer tells the two apart";
+
+  const ParseResult result = parse(text, ".");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(1.0));
+}
+
+TEST(ParseTest, MessageQuotesTheWholeText) {
+  EXPECT_EQ(parse("  12a ", ".").message, "'  12a ' is not a valid floating point value");
+  EXPECT_EQ(parse("", ",").message, "'' is not a valid floating point value");
+}
+
+}  // namespace
+}  // namespace bestcircle::number_text
