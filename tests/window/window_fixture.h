@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <ostream>
+#include <vector>
+
+#include "Unit1.h"
+#include "bestcircle/working_storage.h"
+#include "error_reporter.h"
+#include "image_view.h"
+#include "labeled_edit.h"
+#include "string_grid.h"
+
+// Readable failure messages for QString values.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace bestcircle::window {
+
+// Keeps the messages instead of showing them.
+class RecordingReporter : public ErrorReporter {
+ public:
+  void Report(const QString& message) override { messages.push_back(message); }
+  std::vector<QString> messages;
+};
+
+// What a press may change: the point list, the table, the labels, the fields
+// and the picture.
+struct WindowState {
+  std::size_t points;
+  QStringList cells;
+  QStringList labels;
+  QString new_x;
+  QString new_y;
+  QImage picture;
+
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+// A fresh window over an empty point list, shown on the offscreen platform,
+// with "." as the decimal separator.
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    Points.clear();
+    form.SetDecimalSeparator(QStringLiteral("."));
+    form.show();
+  }
+  ~WindowTest() override { Points.clear(); }
+
+  // Types the texts into the fields as a user would, replacing what is there.
+  void Type(const QString& x, const QString& y) {
+    form.NewX->clear();
+    QTest::keyClicks(form.NewX, x);
+    form.NewY->clear();
+    QTest::keyClicks(form.NewY, y);
+  }
+
+  void PressAdd() { QTest::mouseClick(form.Button1, Qt::LeftButton); }
+
+  void Add(const QString& x, const QString& y) {
+    Type(x, y);
+    PressAdd();
+  }
+
+  WindowState State() const {
+    QStringList cells;
+    for (int row = 0; row < form.xy->RowCount(); ++row) {
+      for (int column = 0; column < form.xy->ColCount(); ++column) {
+        cells << form.xy->Cell(column, row);
+      }
+    }
+    return {Points.size(),
+            cells,
+            {form.LabelXc->text(), form.LabelYc->text(), form.LabelR->text()},
+            form.NewX->text(),
+            form.NewY->text(),
+            form.gr->Picture()};
+  }
+
+  RecordingReporter errors;
+  TForm1 form{errors};
+};
+
+}  // namespace bestcircle::window
