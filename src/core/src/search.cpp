@@ -1,9 +1,14 @@
 #include "bestcircle/best_circle.h"
+#include "fast_search_engine.h"
+#include "fast_search_positions.h"
 
 namespace bestcircle {
 
 std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {
-  return FindBestCircleReference(points);
+  if (points.size() < 3) return std::nullopt;
+  const fast::Positions positions = fast::GroupPositions(points);
+  const std::vector<char> all(positions.size(), 1);
+  return fast::SearchTriples(points, positions, all);
 }
 
 }  // namespace bestcircle

@@ -1,0 +1,87 @@
+#include "fast_search_count.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace bestcircle::fast {
+namespace {
+
+// The double-precision filter. With u = 2^-53, fl((x - Xc)^2 + (y - Yc)^2)
+// lies within a factor (1 + u)^4 < 1 + 2^-50 of the exact squared distance,
+// fl(R * R) within 1 + u of R^2, and the scaled bounds below add one more
+// rounding; the extended computation StrictlyInside performs is within
+// 1 + 2^-61 of the exact values on both sides. A squared distance below
+// R^2 (1 - 2^-45) or above R^2 (1 + 2^-45) in double therefore compares the
+// same way in extended precision, with more than 2^-47 relative room. The
+// absolute error from underflowing squares (below 2^-1074 each) is negligible
+// as long as R^2 is at least 2^-900; beyond the normal range, or when the
+// squares overflow, every point goes to the exact test.
+constexpr double kFilterSlack = 0x1p-45;
+constexpr double kSmallestFilteredR2 = 0x1p-900;
+
+// The first blocks are small: most candidate circles lose to a far-out point
+// within the first few tests.
+constexpr std::size_t kFirstBlock = 8;
+constexpr std::size_t kMaxBlock = 256;
+
+}  // namespace
+
+std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
+                                const Circle& circle, const Corners& corners, std::int32_t need) {
+  // Corners are excluded by index: each corner whose own position tests inside
+  // is subtracted from the position total.
+  const std::int32_t corners_inside = (StrictlyInside(circle, corners.p1) ? 1 : 0) +
+                                      (StrictlyInside(circle, corners.p2) ? 1 : 0) +
+                                      (StrictlyInside(circle, corners.p3) ? 1 : 0);
+  const std::int32_t corners_outside = 3 - corners_inside;
+  // Once the non-corner points found outside exceed this, `need` is out of reach.
+  const std::int64_t allowed_outside = std::int64_t{point_count} - 3 - need;
+  if (allowed_outside < 0) return need - 1;
+
+  const double r2 = circle.R * circle.R;
+  const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
+  const double lo = filter ? r2 * (1 - kFilterSlack) : -1.0;
+  const double hi = filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
+  const double xc = circle.Xc;
+  const double yc = circle.Yc;
+
+  const double* px = positions.x.data();
+  const double* py = positions.y.data();
+  const std::int32_t* mult = positions.multiplicity.data();
+  const std::size_t m = positions.size();
+
+  std::int64_t inside = 0;
+  std::int64_t outside = 0;
+  std::size_t block = kFirstBlock;
+  for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
+    const std::size_t e = std::min(m, s + block);
+    bool uncertain = false;
+    for (std::size_t q = s; q < e; ++q) {
+      const double dx = px[q] - xc;
+      const double dy = py[q] - yc;
+      const double d2 = dx * dx + dy * dy;
+      inside += d2 < lo ? mult[q] : 0;
+      outside += d2 > hi ? mult[q] : 0;
+      uncertain |= !(d2 < lo) && !(d2 > hi);
+    }
+    if (uncertain) {
+      for (std::size_t q = s; q < e; ++q) {
+        const double dx = px[q] - xc;
+        const double dy = py[q] - yc;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < lo || d2 > hi) continue;
+        if (StrictlyInside(circle, {px[q], py[q]})) {
+          inside += mult[q];
+        } else {
+          outside += mult[q];
+        }
+      }
+    }
+    if (outside - corners_outside > allowed_outside) return need - 1;
+  }
+  return static_cast<std::int32_t>(inside - corners_inside);
+}
+
+}  // namespace bestcircle::fast

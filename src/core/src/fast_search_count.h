@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bestcircle/circle.h"
+#include "fast_search_positions.h"
+
+namespace bestcircle::fast {
+
+// The three corners of a triple: their points and their positions.
+struct Corners {
+  TRealPoint p1, p2, p3;
+};
+
+// Counts the points strictly inside a circle exactly as StrictlyInside does,
+// skipping the three corner indices, but gives up as soon as the count can no
+// longer reach `need`. Returns the count, or a value below `need` when it gave
+// up.
+std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
+                                const Circle& circle, const Corners& corners, std::int32_t need);
+
+}  // namespace bestcircle::fast

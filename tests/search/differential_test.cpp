@@ -1,0 +1,116 @@
+// The fast search against the straightforward one, field by field and bit for
+// bit, over many small sets of every shape the fast search takes shortcuts on.
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "point_families.h"
+#include "search_expectations.h"
+
+namespace bestcircle {
+namespace {
+
+using families::Family;
+using testing_support::Describe;
+using testing_support::Difference;
+
+struct FamilyRun {
+  Family family;
+  std::size_t sets;
+  std::size_t min_size;
+  std::size_t max_size;
+  std::uint64_t seed;
+};
+
+std::string RunName(const ::testing::TestParamInfo<FamilyRun>& param) {
+  return std::string(families::Name(param.param.family)) + "_" +
+         std::to_string(param.param.max_size);
+}
+
+class DifferentialTest : public ::testing::TestWithParam<FamilyRun> {};
+
+TEST_P(DifferentialTest, MatchesTheReference) {
+  const FamilyRun& run = GetParam();
+  std::mt19937_64 rng(run.seed);
+  for (std::size_t s = 0; s < run.sets; ++s) {
+    const std::size_t n = run.min_size + rng() % (run.max_size - run.min_size + 1);
+    const auto points = families::Generate(run.family, n, rng);
+    const auto difference = Difference(FindBestCircle(points), FindBestCircleReference(points));
+    ASSERT_FALSE(difference) << "set " << s << ": " << *difference << "\n" << Describe(points);
+  }
+}
+
+// Small sets exercise the corners of the arithmetic; the larger ones make the
+// shortcuts on depth and multiplicity bite.
+INSTANTIATE_TEST_SUITE_P(Families, DifferentialTest,
+                         ::testing::Values(FamilyRun{Family::kUniform, 600, 3, 24, 1},
+                                           FamilyRun{Family::kUniform, 6, 60, 80, 2},
+                                           FamilyRun{Family::kProposal, 600, 3, 24, 3},
+                                           FamilyRun{Family::kProposal, 6, 60, 80, 4},
+                                           FamilyRun{Family::kLattice, 600, 3, 24, 5},
+                                           FamilyRun{Family::kLattice, 6, 60, 80, 6},
+                                           FamilyRun{Family::kCocircular, 600, 3, 24, 7},
+                                           FamilyRun{Family::kCocircular, 6, 60, 80, 8},
+                                           FamilyRun{Family::kLargeOffset, 400, 3, 24, 9},
+                                           FamilyRun{Family::kTinyTriangle, 400, 3, 24, 10},
+                                           FamilyRun{Family::kHuge, 400, 3, 16, 11},
+                                           FamilyRun{Family::kCollinear, 300, 3, 20, 12},
+                                           FamilyRun{Family::kCoincident, 300, 3, 20, 13}),
+                         RunName);
+
+// Hand-made sets where the rounding of the count, a repeated point or the
+// tie order decides the winner.
+struct NamedSet {
+  const char* name;
+  std::vector<TRealPoint> points;
+};
+
+class DifferentialCaseTest : public ::testing::TestWithParam<NamedSet> {};
+
+TEST_P(DifferentialCaseTest, MatchesTheReference) {
+  const auto& points = GetParam().points;
+  const auto difference = Difference(FindBestCircle(points), FindBestCircleReference(points));
+  EXPECT_FALSE(difference) << *difference;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DifferentialCaseTest,
+    ::testing::Values(
+        NamedSet{"UnitSquareWithCentre", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}},
+        NamedSet{"OnCircleCountsByRounding", {{4, 5}, {5, 4}, {4, 0}, {5, 1}}},
+        NamedSet{"RepeatedFirstPoint", {{0, 0}, {0, 0}, {4, 0}, {0, 3}}},
+        NamedSet{"TieGoesToTheFirstTriple", {{0, 3}, {0, 6}, {3, 3}, {4, 6}}},
+        NamedSet{"AllOnOneCircle", {{0, 0}, {6, 0}, {0, 8}, {6, 8}}},
+        NamedSet{"OnlyCollinear", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        NamedSet{"EqualXInBillions",
+                 {{12345678901.0, 1e9}, {12345678901.0, 2e9}, {12345678901.0, 3e9}, {1, 1}}},
+        NamedSet{"NearlyVerticalPair",
+                 {{0.5, 0.25}, {0.5000000000000001, 0.75}, {0.9, 0.5}, {0.6, 0.5}, {0.1, 0.5}}},
+        NamedSet{"SubnormalGap", {{0, 0}, {4.9e-324, 1}, {1, 0.5}, {0.5, 0.5}, {0.2, 0.4}}},
+        NamedSet{"ThreePointsOnly", {{0, 0}, {4, 0}, {0, 3}}},
+        NamedSet{"TwoPoints", {{0, 0}, {4, 0}}}),
+    [](const ::testing::TestParamInfo<NamedSet>& param) { return std::string(param.param.name); });
+
+// The result must not depend on how the work is spread.
+TEST(DifferentialThreadsTest, OneThreadGivesTheSameResult) {
+  std::mt19937_64 rng(99);
+  for (const Family family : {Family::kUniform, Family::kProposal, Family::kLattice}) {
+    const auto points = families::Generate(family, 120, rng);
+    const auto parallel = FindBestCircle(points);
+    std::optional<BestCircle> serial;
+    {
+      tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+      serial = FindBestCircle(points);
+    }
+    const auto difference = Difference(parallel, serial);
+    EXPECT_FALSE(difference) << families::Name(family) << ": " << *difference;
+  }
+}
+
+}  // namespace
+}  // namespace bestcircle

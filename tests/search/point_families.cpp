@@ -1,0 +1,133 @@
+#include "point_families.h"
+
+#include <array>
+#include <cmath>
+
+namespace bestcircle::families {
+
+std::string_view Name(Family family) {
+  switch (family) {
+    case Family::kUniform:
+      return "uniform";
+    case Family::kProposal:
+      return "proposal";
+    case Family::kLattice:
+      return "lattice";
+    case Family::kCocircular:
+      return "cocircular";
+    case Family::kLargeOffset:
+      return "large_offset";
+    case Family::kTinyTriangle:
+      return "tiny_triangle";
+    case Family::kHuge:
+      return "huge";
+    case Family::kCollinear:
+      return "collinear";
+    case Family::kCoincident:
+      return "coincident";
+  }
+  return "unknown";
+}
+
+double Unit(std::mt19937_64& rng) {
+  return static_cast<double>(rng() >> 11) * 0x1p-53;
+}
+
+double Proposal(double u) {
+  if (u <= 0) return 0;
+  // u = k * 10^(e - 1) with k of two digits.
+  int e = 0;
+  double scaled = u;
+  while (scaled < 0.1) {
+    scaled *= 10;
+    --e;
+  }
+  auto k = static_cast<std::int64_t>(std::floor(scaled * 100 + 0.5));
+  if (k >= 100) {
+    k /= 10;
+    ++e;
+  }
+  // Five decimals: k * 10^(e + 3) hundred-thousandths, rounded half up.
+  std::int64_t units = k;
+  int shift = e + 3;
+  for (; shift > 0; --shift) units *= 10;
+  for (; shift < 0; ++shift) units = (units + 5) / 10;
+  return static_cast<double>(units) / 100000.0;
+}
+
+std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& rng) {
+  std::vector<TRealPoint> points;
+  points.reserve(n);
+  const auto below = [&](std::uint64_t bound) { return static_cast<double>(rng() % bound); };
+  switch (family) {
+    case Family::kUniform:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({Unit(rng), Unit(rng)});
+      break;
+    case Family::kProposal:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Proposal(Unit(rng));
+        points.push_back({x, Proposal(Unit(rng))});
+      }
+      break;
+    case Family::kLattice:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({below(10), below(10)});
+      break;
+    case Family::kCocircular: {
+      static constexpr std::array<std::array<double, 2>, 12> kRadius5 = {{{5, 0},
+                                                                          {-5, 0},
+                                                                          {0, 5},
+                                                                          {0, -5},
+                                                                          {3, 4},
+                                                                          {-3, 4},
+                                                                          {3, -4},
+                                                                          {-3, -4},
+                                                                          {4, 3},
+                                                                          {-4, 3},
+                                                                          {4, -3},
+                                                                          {-4, -3}}};
+      const double ox = below(21) - 10, oy = below(21) - 10;
+      for (std::size_t t = 0; t < n; ++t) {
+        const auto& p = kRadius5[rng() % kRadius5.size()];
+        const double s = 1 + below(3);
+        points.push_back({ox + s * p[0], oy + s * p[1]});
+      }
+      break;
+    }
+    case Family::kLargeOffset: {
+      const double offset = std::ldexp(1.0, 30 + static_cast<int>(rng() % 24));
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back({offset + below(64) * 0.25, offset + below(64) * 0.25});
+      }
+      break;
+    }
+    case Family::kTinyTriangle:
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back({below(5) * 5e-6 + Unit(rng) * 1e-7, below(5) * 5e-6});
+      }
+      break;
+    case Family::kHuge:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double scale = std::pow(10.0, 150 + static_cast<double>(rng() % 11));
+        points.push_back({(Unit(rng) - 0.5) * scale, (Unit(rng) - 0.5) * scale});
+      }
+      break;
+    case Family::kCollinear: {
+      const double a = Unit(rng) * 4 - 2, b = Unit(rng);
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = below(8) * 0.5;
+        points.push_back({x, a * x + b});
+      }
+      break;
+    }
+    case Family::kCoincident: {
+      const std::size_t distinct = 1 + rng() % 4;
+      std::vector<TRealPoint> base;
+      for (std::size_t t = 0; t < distinct; ++t) base.push_back({below(4), below(4)});
+      for (std::size_t t = 0; t < n; ++t) points.push_back(base[rng() % distinct]);
+      break;
+    }
+  }
+  return points;
+}
+
+}  // namespace bestcircle::families

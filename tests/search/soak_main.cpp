@@ -1,0 +1,44 @@
+// Randomized comparison of the fast search with the reference for as long as
+// asked; prints the first set that differs and fails. Not part of CI.
+//   search_soak [seconds] [seed]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "bestcircle/best_circle.h"
+#include "point_families.h"
+#include "search_expectations.h"
+
+int main(int argc, char** argv) {
+  using namespace bestcircle;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  std::mt19937_64 rng(seed);
+  const families::Family all[] = {families::Family::kUniform,     families::Family::kProposal,
+                                  families::Family::kLattice,     families::Family::kCocircular,
+                                  families::Family::kLargeOffset, families::Family::kTinyTriangle,
+                                  families::Family::kHuge,        families::Family::kCollinear,
+                                  families::Family::kCoincident};
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t sets = 0;
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+         seconds) {
+    const auto family = all[rng() % std::size(all)];
+    const std::size_t n = 3 + rng() % (rng() % 4 == 0 ? 120 : 40);
+    const auto points = families::Generate(family, n, rng);
+    const auto difference =
+        testing_support::Difference(FindBestCircle(points), FindBestCircleReference(points));
+    ++sets;
+    if (difference) {
+      std::printf("set %zu (%s, n = %zu): %s\n%s", sets,
+                  std::string(families::Name(family)).c_str(), n, difference->c_str(),
+                  testing_support::Describe(points).c_str());
+      return 1;
+    }
+  }
+  std::printf("%zu sets agree\n", sets);
+  return 0;
+}
