@@ -157,9 +157,9 @@ constexpr int kMaxPrecision = kExpansionDigits;
 // More decimals than the expansion has digits would only ever show zeros past
 // the 18th place of a value below one; asking for fewer than none shows none.
 constexpr int kMaxDecimals = kExpansionDigits;
-// The exponent of the scientific form has at least as many digits as the
-// decimals asked for, as long as that is at most four; longer fixed texts keep
-// the scientific one short with a single minimum digit.
+// The scientific exponent has at least as many digits as the decimals asked
+// for, up to four: 3 decimals give "1.2E002"; with 5 or more one digit is the
+// minimum: "1.2E2". No decimals means no minimum.
 constexpr int kMaxExponentDigitsFromDecimals = 4;
 
 // A positive value as 0.d1 d2 ... d18 * 10^exponent, d1 != 0, digits as 0..9.
