@@ -9,6 +9,11 @@ target_compile_options(bestcircle_options INTERFACE -ffp-contract=off -fno-fast-
 target_compile_options(bestcircle_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   -Wnon-virtual-dtor -Woverloaded-virtual)
+# GCC 12 reports -Wrestrict inside std::string concatenation at -O3, with
+# impossible sizes (GCC bug 105329); the warning is fixed in GCC 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(bestcircle_options INTERFACE -Wno-restrict)
+endif()
 if(BESTCIRCLE_WERROR)
   target_compile_options(bestcircle_options INTERFACE -Werror)
 endif()
