@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "bestcircle/number_text.h"
@@ -96,6 +97,7 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
 }
 
 void TForm1::FormCreate() {
+  // The grid has no fixed columns and its one fixed row is the header.
   xy->SetColCount(2);
   xy->SetRowCount(2);
   xy->SetCell(0, 0, QStringLiteral("X"));
@@ -163,14 +165,13 @@ void TForm1::ShowBestCircle() {
 
 void TForm1::PlaceResultLabels() {
   const std::array<QLabel*, 3> labels = {LabelXc, LabelYc, LabelR};
-  int previous_right = kResultLefts[0];
+  int free_from = 0;  // the gap's end after the previous label
   for (std::size_t index = 0; index < labels.size(); ++index) {
     QLabel* label = labels[index];
     label->adjustSize();
-    const int left = index == 0 ? kResultLefts[0]
-                                : std::max(kResultLefts[index], previous_right + kResultLabelGap);
+    const int left = std::max(kResultLefts[index], free_from);
     label->move(left, kResultTop);
-    previous_right = left + label->width();
+    free_from = left + label->width() + kResultLabelGap;
   }
 }
 
