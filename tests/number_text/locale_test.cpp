@@ -14,6 +14,11 @@
 // decimal comma the C library would read and write "," on its own. These tests
 // need such a locale: on a machine without one, build it with localedef into a
 // directory and point LOCPATH at it, or they are skipped.
+
+// glibc keeps a few bytes of a locale loaded through LOCPATH for good; tell
+// LeakSanitizer, in sanitizer builds, that this is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace bestcircle::number_text {
 namespace {
 
