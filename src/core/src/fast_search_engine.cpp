@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <tuple>
 
 #include "fast_search_count.h"
+#include "fast_search_screen.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -56,18 +58,27 @@ class Incumbent {
   std::atomic<std::uint64_t> packed_{0xFFFFFFFFu};
 };
 
+// Evaluates one triple exactly unless the screen already rules it out.
 void Evaluate(std::span<const TRealPoint> points, const Positions& positions, Incumbent& incumbent,
-              std::int32_t i, std::int32_t j, std::int32_t k) {
+              const PairScreen& pair, std::int32_t i, std::int32_t j, std::int32_t k) {
   const std::int32_t need = incumbent.Need(i);
   const auto n = static_cast<std::int32_t>(points.size());
   if (need > n - 3) return;
+  const TRealPoint& p3 = points[static_cast<std::size_t>(k)];
+  if (pair.CertainlyBelow(p3, positions.position_of[static_cast<std::size_t>(k)], need)) return;
   const TRealPoint& p1 = points[static_cast<std::size_t>(i)];
   const TRealPoint& p2 = points[static_cast<std::size_t>(j)];
-  const TRealPoint& p3 = points[static_cast<std::size_t>(k)];
   const auto circle = CircleThrough(p1, p2, p3);
   if (!circle) return;
   const std::int32_t count = CountInsideAtLeast(positions, n, *circle, {p1, p2, p3}, need);
   if (count >= need) incumbent.Offer({i, j, k, count, *circle});
+}
+
+PairScreen ScreenFor(std::span<const TRealPoint> points, const Positions& positions, std::int32_t i,
+                     std::int32_t j) {
+  const auto ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+  return PairScreen(positions, static_cast<std::int32_t>(points.size()), points[ui], points[uj],
+                    positions.position_of[ui], positions.position_of[uj]);
 }
 
 // A first incumbent from far-out positions, which in most sets already holds
@@ -86,8 +97,9 @@ void SeedIncumbent(std::span<const TRealPoint> points, const Positions& position
   const std::size_t s = seeds.size();
   tbb::parallel_for(std::size_t{0}, s, [&](std::size_t a) {
     for (std::size_t b = a + 1; b < s; ++b) {
+      const PairScreen pair = ScreenFor(points, positions, seeds[a], seeds[b]);
       for (std::size_t c = b + 1; c < s; ++c) {
-        Evaluate(points, positions, incumbent, seeds[a], seeds[b], seeds[c]);
+        Evaluate(points, positions, incumbent, pair, seeds[a], seeds[b], seeds[c]);
       }
     }
   });
@@ -114,27 +126,47 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   Incumbent incumbent(static_cast<std::int32_t>(n));
   SeedIncumbent(points, positions, first_corners, incumbent);
 
+  // Work items are (first corner, block of second corners), handed out in
+  // lexicographic order: the incumbent soon has a small first index, and the
+  // n - 3 ceiling then closes off everything after it. Which worker takes
+  // which item does not change the result.
+  constexpr std::size_t kSecondBlock = 16;
+  std::vector<std::size_t> starts(first_corners.size());    // index into `allowed` after i
+  std::vector<std::size_t> item_end(first_corners.size());  // prefix sums of block counts
+  std::size_t items = 0;
+  for (std::size_t a = 0; a < first_corners.size(); ++a) {
+    starts[a] = static_cast<std::size_t>(
+        std::upper_bound(allowed.begin(), allowed.end(), first_corners[a]) - allowed.begin());
+    items += (allowed.size() - starts[a] + kSecondBlock - 1) / kSecondBlock;
+    item_end[a] = items;
+  }
   const std::int32_t* prev = positions.previous.data();
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, first_corners.size(), 1),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t a = range.begin(); a != range.end(); ++a) {
-                        const std::int32_t i = first_corners[a];
-                        if (incumbent.Closed(i)) continue;
-                        // j and k must each be the first occurrence of their position after
-                        // the corner before them.
-                        auto from = std::upper_bound(allowed.begin(), allowed.end(), i);
-                        for (auto jt = from; jt != allowed.end(); ++jt) {
-                          const std::int32_t j = *jt;
-                          if (prev[j] > i) continue;
-                          if (incumbent.Closed(i)) break;
-                          for (auto kt = jt + 1; kt != allowed.end(); ++kt) {
-                            const std::int32_t k = *kt;
-                            if (prev[k] > j) continue;
-                            Evaluate(points, positions, incumbent, i, j, k);
-                          }
-                        }
-                      }
-                    });
+  std::atomic<std::size_t> next_item{0};
+  const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+  tbb::parallel_for(std::size_t{0}, workers, [&](std::size_t) {
+    std::size_t a = 0;
+    for (std::size_t item; (item = next_item.fetch_add(1)) < items;) {
+      while (item_end[a] <= item) ++a;  // items only grow for this worker
+      const std::int32_t i = first_corners[a];
+      if (incumbent.Closed(i)) break;
+      const std::size_t block = item - (a == 0 ? 0 : item_end[a - 1]);
+      const std::size_t j_begin = starts[a] + block * kSecondBlock;
+      const std::size_t j_end = std::min(allowed.size(), j_begin + kSecondBlock);
+      for (std::size_t jt = j_begin; jt < j_end; ++jt) {
+        // j and k must each be the first occurrence of their position after
+        // the corner before them.
+        const std::int32_t j = allowed[jt];
+        if (prev[j] > i) continue;
+        if (incumbent.Closed(i)) break;
+        const PairScreen pair = ScreenFor(points, positions, i, j);
+        for (std::size_t kt = jt + 1; kt < allowed.size(); ++kt) {
+          const std::int32_t k = allowed[kt];
+          if (prev[k] > j) continue;
+          Evaluate(points, positions, incumbent, pair, i, j, k);
+        }
+      }
+    }
+  });
   return incumbent.Result();
 }
 
