@@ -1,0 +1,74 @@
+// Feeds arbitrary point sets to the fast search and to the reference and
+// stops on the first difference. The first byte picks how the rest is read:
+// raw doubles, small integers, two-decimal values in [0, 1), or small integers
+// shifted by 2^30. At most 40 points, so that each run stays fast.
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+
+namespace {
+
+constexpr std::size_t kMaxPoints = 40;
+
+double RawDouble(const std::uint8_t* bytes) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, bytes, sizeof bits);
+  const double v = std::bit_cast<double>(bits);
+  return std::isfinite(v) ? v : 0.0;  // points are always finite
+}
+
+std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
+  std::vector<bestcircle::TRealPoint> points;
+  if (size == 0) return points;
+  const std::uint8_t mode = data[0] % 4;
+  ++data;
+  --size;
+  const std::size_t width = mode == 0 ? 16 : 2;
+  for (std::size_t at = 0; at + width <= size && points.size() < kMaxPoints; at += width) {
+    const std::uint8_t* p = data + at;
+    switch (mode) {
+      case 0:
+        points.push_back({RawDouble(p), RawDouble(p + 8)});
+        break;
+      case 1:
+        points.push_back({static_cast<double>(p[0] % 16), static_cast<double>(p[1] % 16)});
+        break;
+      case 2:
+        points.push_back({(p[0] % 100) / 100.0, (p[1] % 100) / 100.0});
+        break;
+      default:
+        points.push_back(
+            {0x1p30 + static_cast<double>(p[0] % 32), 0x1p30 + static_cast<double>(p[1] % 32)});
+        break;
+    }
+  }
+  return points;
+}
+
+bool Same(const std::optional<bestcircle::BestCircle>& a,
+          const std::optional<bestcircle::BestCircle>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  return a->i == b->i && a->j == b->j && a->k == b->k && a->count == b->count &&
+         bits(a->circle.Xc) == bits(b->circle.Xc) && bits(a->circle.Yc) == bits(b->circle.Yc) &&
+         bits(a->circle.R) == bits(b->circle.R);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto points = Decode(data, size);
+  if (!Same(bestcircle::FindBestCircle(points), bestcircle::FindBestCircleReference(points))) {
+    std::fprintf(stderr, "fast search differs from the reference on %zu points\n", points.size());
+    __builtin_trap();
+  }
+  return 0;
+}
