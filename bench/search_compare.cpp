@@ -1,11 +1,14 @@
 // The fast search side by side with the reference, in one run: the speed-up
 // per family and size, and the growth of the fast search between sizes.
 //   search_compare [--quick]   (--quick skips the sizes that take long)
+//   search_compare --write uniform|proposal|lattice|cocircular N FILE
+//                              (writes the benchmark's points, "x y" lines)
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -56,7 +59,24 @@ std::vector<TRealPoint> Make(Family family, std::size_t n) {
 
 }  // namespace
 
+int WritePoints(const char* family_name, const char* count, const char* path) {
+  const Family families[] = {Family::kUniform, Family::kProposal, Family::kLattice,
+                             Family::kCocircular};
+  for (const Family family : families) {
+    if (bestcircle::families::Name(family) != family_name) continue;
+    const auto points = Make(family, std::strtoull(count, nullptr, 10));
+    std::FILE* out = std::fopen(path, "w");
+    if (!out) return 2;
+    for (const auto& p : points) std::fprintf(out, "%.17g %.17g\n", p.X, p.Y);
+    return std::fclose(out) == 0 ? 0 : 2;
+  }
+  return 2;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
+    return WritePoints(argv[2], argv[3], argv[4]);
+  }
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   std::printf("hardware threads: %u\n\n", std::thread::hardware_concurrency());
   std::printf("%-11s %8s %12s %12s %10s %8s  %s\n", "family", "n", "reference s", "fast s",
@@ -97,6 +117,7 @@ int main(int argc, char** argv) {
       {Family::kProposal, {1000, 10000}},
       {Family::kLattice, {1000, 10000}},
       {Family::kCocircular, {1000, 10000}}};
+  std::printf("(uniform 10^5 to 10^6 target: exponent at most 1.2)\n");
   for (const auto& g : growth) {
     double previous = 0;
     std::size_t previous_n = 0;

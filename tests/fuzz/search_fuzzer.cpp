@@ -1,7 +1,8 @@
 // Feeds arbitrary point sets to the fast search and to the reference and
 // stops on the first difference. The first byte picks how the rest is read:
 // raw doubles, small integers, two-decimal values in [0, 1), or small integers
-// shifted by 2^30. At most 40 points, so that each run stays fast.
+// shifted by 2^30. At most 64 points: enough for the depth shortcuts to
+// engage, few enough for each run to stay fast.
 
 #include <bit>
 #include <cmath>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxPoints = 40;
+constexpr std::size_t kMaxPoints = 64;
 
 double RawDouble(const std::uint8_t* bytes) {
   std::uint64_t bits = 0;

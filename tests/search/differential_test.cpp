@@ -45,23 +45,24 @@ TEST_P(DifferentialTest, MatchesTheReference) {
   }
 }
 
-// Small sets exercise the corners of the arithmetic; the larger ones make the
-// shortcuts on depth and multiplicity bite.
-INSTANTIATE_TEST_SUITE_P(Families, DifferentialTest,
-                         ::testing::Values(FamilyRun{Family::kUniform, 600, 3, 24, 1},
-                                           FamilyRun{Family::kUniform, 6, 60, 80, 2},
-                                           FamilyRun{Family::kProposal, 600, 3, 24, 3},
-                                           FamilyRun{Family::kProposal, 6, 60, 80, 4},
-                                           FamilyRun{Family::kLattice, 600, 3, 24, 5},
-                                           FamilyRun{Family::kLattice, 6, 60, 80, 6},
-                                           FamilyRun{Family::kCocircular, 600, 3, 24, 7},
-                                           FamilyRun{Family::kCocircular, 6, 60, 80, 8},
-                                           FamilyRun{Family::kLargeOffset, 400, 3, 24, 9},
-                                           FamilyRun{Family::kTinyTriangle, 400, 3, 24, 10},
-                                           FamilyRun{Family::kHuge, 400, 3, 16, 11},
-                                           FamilyRun{Family::kCollinear, 300, 3, 20, 12},
-                                           FamilyRun{Family::kCoincident, 300, 3, 20, 13}),
-                         RunName);
+// Small sets exercise the corners of the arithmetic; from about fifty
+// positions on, the search also skips corners by depth, which the larger sets
+// exercise.
+INSTANTIATE_TEST_SUITE_P(
+    Families, DifferentialTest,
+    ::testing::Values(
+        FamilyRun{Family::kUniform, 600, 3, 24, 1}, FamilyRun{Family::kUniform, 6, 60, 80, 2},
+        FamilyRun{Family::kProposal, 600, 3, 24, 3}, FamilyRun{Family::kProposal, 6, 60, 80, 4},
+        FamilyRun{Family::kLattice, 600, 3, 24, 5}, FamilyRun{Family::kLattice, 6, 60, 80, 6},
+        FamilyRun{Family::kCocircular, 600, 3, 24, 7}, FamilyRun{Family::kCocircular, 6, 60, 80, 8},
+        FamilyRun{Family::kUniform, 6, 90, 130, 14}, FamilyRun{Family::kProposal, 6, 90, 130, 15},
+        FamilyRun{Family::kLattice, 6, 90, 130, 16}, FamilyRun{Family::kLargeOffset, 400, 3, 24, 9},
+        FamilyRun{Family::kLargeOffset, 4, 60, 80, 17},
+        FamilyRun{Family::kTinyTriangle, 4, 60, 80, 18},
+        FamilyRun{Family::kTinyTriangle, 400, 3, 24, 10}, FamilyRun{Family::kHuge, 400, 3, 16, 11},
+        FamilyRun{Family::kCollinear, 300, 3, 20, 12},
+        FamilyRun{Family::kCoincident, 300, 3, 20, 13}),
+    RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the
 // tie order decides the winner.

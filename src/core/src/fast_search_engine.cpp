@@ -6,14 +6,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
+#include <optional>
 #include <tuple>
+#include <vector>
 
+#include "fast_search_bounds.h"
 #include "fast_search_count.h"
+#include "fast_search_layers.h"
 #include "fast_search_screen.h"
 
 namespace bestcircle::fast {
 namespace {
+
+// Below this many positions the exhaustive pass is cheaper than the layers.
+constexpr std::size_t kRestrictFrom = 48;
 
 // The incumbent, shared by all workers. Its count and first index are also
 // packed into one atomic word so that every triple can read the bar it has to
@@ -105,42 +113,89 @@ void SeedIncumbent(std::span<const TRealPoint> points, const Positions& position
   });
 }
 
-}  // namespace
+// The corner sets of one pass: margins and the positions allowed at each.
+struct Pass {
+  Pass(const Positions& positions, CornerMargins::Tier tier) : margins(positions, tier) {}
+  CornerMargins margins;
+  std::optional<CandidateLevels> levels;
+  std::vector<std::vector<std::int32_t>> level_indices;  // allowed indices per level
+};
 
-std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
-                                        const Positions& positions,
-                                        const std::vector<char>& corner_allowed) {
-  const std::size_t n = points.size();
-  if (n < 3) return std::nullopt;
-  // Allowed indices in increasing order, and among them the first
-  // occurrences of their positions, which are the only possible first corners
-  // of a lexicographically first realisation.
-  std::vector<std::int32_t> allowed;
-  std::vector<std::int32_t> first_corners;
-  for (std::size_t t = 0; t < n; ++t) {
-    if (!corner_allowed[static_cast<std::size_t>(positions.position_of[t])]) continue;
-    allowed.push_back(static_cast<std::int32_t>(t));
-    if (positions.previous[t] < 0) first_corners.push_back(static_cast<std::int32_t>(t));
+std::optional<Pass> BuildPass(const Positions& positions, CornerMargins::Tier tier,
+                              std::int64_t beyond) {
+  std::optional<Pass> pass(std::in_place, positions, tier);
+  if (!pass->margins.usable()) return std::nullopt;
+  pass->levels.emplace(positions, pass->margins.First(), beyond);
+  if (pass->levels->All(0)) return std::nullopt;
+  pass->level_indices.resize(CandidateLevels::kLevels);
+  for (int level = 0; level < CandidateLevels::kLevels; ++level) {
+    if (pass->levels->All(level)) continue;
+    auto& list = pass->level_indices[static_cast<std::size_t>(level)];
+    for (std::size_t t = 0; t < positions.position_of.size(); ++t) {
+      if (pass->levels->Allowed(level, positions.position_of[t])) {
+        list.push_back(static_cast<std::int32_t>(t));
+      }
+    }
   }
+  return pass;
+}
 
-  Incumbent incumbent(static_cast<std::int32_t>(n));
-  SeedIncumbent(points, positions, first_corners, incumbent);
+// Whether the triple's stored determinant may be below `bound` in magnitude
+// (the double estimate is within 256 u M^2 of D*, as is the stored value).
+bool MaybeCollinear(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
+                    double bound) {
+  const double x1 = p1.X, y1 = p1.Y, x2 = p2.X, y2 = p2.Y, x3 = p3.X, y3 = p3.Y;
+  const double m = std::max(
+      {std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2), std::fabs(x3), std::fabs(y3)});
+  const double d =
+      2 * x1 * y2 - 2 * x1 * y3 + 2 * x2 * y3 - 2 * x2 * y1 + 2 * x3 * y1 - 2 * x3 * y2;
+  return !(std::fabs(d) > (bound + 0x1p-44 * m * m) * (1 + 0x1p-40));
+}
 
+// One pass over the triples whose corners the pass allows (all triples
+// without a pass), in lexicographic work order; with collinear >= 0 only the
+// nearly collinear ones.
+void RunPass(std::span<const TRealPoint> points, const Positions& positions, const Pass* pass,
+             double collinear, std::vector<std::int32_t> first_corners,
+             const std::vector<std::int32_t>& all, Incumbent& incumbent) {
+  const std::int32_t* prev = positions.previous.data();
+  const auto position = [&](std::int32_t t) {
+    return positions.position_of[static_cast<std::size_t>(t)];
+  };
+  const auto point = [&](std::int32_t t) -> const TRealPoint& {
+    return points[static_cast<std::size_t>(t)];
+  };
+  if (pass) {
+    std::erase_if(first_corners,
+                  [&](std::int32_t i) { return !pass->levels->Allowed(0, position(i)); });
+  }
+  // The indices a corner may take, given the margin it needs.
+  const auto corner_list = [&](double margin) -> const std::vector<std::int32_t>& {
+    if (!pass) return all;
+    const int level = pass->levels->LevelFor(margin);
+    if (level < 0 || pass->levels->All(level)) return all;
+    return pass->level_indices[static_cast<std::size_t>(level)];
+  };
+  const auto second_allowed = [&](std::int32_t i, std::int32_t j) {
+    if (!pass) return true;
+    return pass->levels->Allowed(pass->levels->LevelFor(pass->margins.Second(point(i), point(j))),
+                                 position(j));
+  };
   // Work items are (first corner, block of second corners), handed out in
   // lexicographic order: the incumbent soon has a small first index, and the
   // n - 3 ceiling then closes off everything after it. Which worker takes
   // which item does not change the result.
   constexpr std::size_t kSecondBlock = 16;
-  std::vector<std::size_t> starts(first_corners.size());    // index into `allowed` after i
+  const auto& seconds = pass ? corner_list(pass->margins.AnySecond()) : all;
+  std::vector<std::size_t> starts(first_corners.size());    // into `seconds`, after i
   std::vector<std::size_t> item_end(first_corners.size());  // prefix sums of block counts
   std::size_t items = 0;
   for (std::size_t a = 0; a < first_corners.size(); ++a) {
     starts[a] = static_cast<std::size_t>(
-        std::upper_bound(allowed.begin(), allowed.end(), first_corners[a]) - allowed.begin());
-    items += (allowed.size() - starts[a] + kSecondBlock - 1) / kSecondBlock;
+        std::upper_bound(seconds.begin(), seconds.end(), first_corners[a]) - seconds.begin());
+    items += (seconds.size() - starts[a] + kSecondBlock - 1) / kSecondBlock;
     item_end[a] = items;
   }
-  const std::int32_t* prev = positions.previous.data();
   std::atomic<std::size_t> next_item{0};
   const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   tbb::parallel_for(std::size_t{0}, workers, [&](std::size_t) {
@@ -151,22 +206,67 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
       if (incumbent.Closed(i)) break;
       const std::size_t block = item - (a == 0 ? 0 : item_end[a - 1]);
       const std::size_t j_begin = starts[a] + block * kSecondBlock;
-      const std::size_t j_end = std::min(allowed.size(), j_begin + kSecondBlock);
+      const std::size_t j_end = std::min(seconds.size(), j_begin + kSecondBlock);
       for (std::size_t jt = j_begin; jt < j_end; ++jt) {
         // j and k must each be the first occurrence of their position after
         // the corner before them.
-        const std::int32_t j = allowed[jt];
-        if (prev[j] > i) continue;
+        const std::int32_t j = seconds[jt];
+        if (prev[j] > i || !second_allowed(i, j)) continue;
         if (incumbent.Closed(i)) break;
         const PairScreen pair = ScreenFor(points, positions, i, j);
-        for (std::size_t kt = jt + 1; kt < allowed.size(); ++kt) {
-          const std::int32_t k = allowed[kt];
+        const auto& ks = pass ? corner_list(pass->margins.Third(point(i), point(j))) : all;
+        for (auto kt = std::upper_bound(ks.begin(), ks.end(), j); kt != ks.end(); ++kt) {
+          const std::int32_t k = *kt;
           if (prev[k] > j) continue;
+          if (collinear >= 0 && !MaybeCollinear(point(i), point(j), point(k), collinear)) continue;
           Evaluate(points, positions, incumbent, pair, i, j, k);
         }
       }
     }
   });
+}
+
+}  // namespace
+
+std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
+                                        const Positions& positions) {
+  const std::size_t n = points.size();
+  if (n < 3) return std::nullopt;
+  const std::int32_t* prev = positions.previous.data();
+  // All indices in increasing order; the first occurrences of their positions
+  // are the only possible first corners of a lexicographically first
+  // realisation.
+  std::vector<std::int32_t> all(n);
+  std::vector<std::int32_t> first_corners;
+  for (std::size_t t = 0; t < n; ++t) {
+    all[t] = static_cast<std::int32_t>(t);
+    if (prev[t] < 0) first_corners.push_back(static_cast<std::int32_t>(t));
+  }
+
+  Incumbent incumbent(static_cast<std::int32_t>(n));
+  SeedIncumbent(points, positions, first_corners, incumbent);
+
+  // Corners must be shallow: with the incumbent's count c0, a corner of any
+  // triple that can still win has at most n - 1 - c0 points beyond the line
+  // through it at its margin. Positions deeper than that at the margin a
+  // corner needs are skipped; the margins come from a-priori error bounds.
+  // The margins grow with the computed radius, so a first pass covers the
+  // triples of moderate radius with tight margins, and a second one the rest,
+  // all nearly collinear, with the margins that hold for every triple.
+  const auto beyond = [&] {
+    return std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
+  };
+  const auto moderate = positions.size() >= kRestrictFrom
+                            ? BuildPass(positions, CornerMargins::Tier::kModerateRadius, beyond())
+                            : std::nullopt;
+  if (!moderate) {
+    RunPass(points, positions, nullptr, -1, first_corners, all, incumbent);
+  } else {
+    RunPass(points, positions, &*moderate, -1, first_corners, all, incumbent);
+    const auto wide = BuildPass(positions, CornerMargins::Tier::kAll, beyond());
+    RunPass(points, positions, wide ? &*wide : nullptr, moderate->margins.CollinearBound(),
+            first_corners, all, incumbent);
+  }
   return incumbent.Result();
 }
 

@@ -9,14 +9,13 @@
 
 namespace bestcircle::fast {
 
-// Evaluates, exactly, every index triple whose three corners sit at positions
-// marked in `corner_allowed` and that is the lexicographically first index
-// triple of its ordered position triple (all others share its circle and
-// count and lose the tie). Returns the best of them: the largest count, then
-// the lexicographically first triple. Runs in parallel; the result does not
-// depend on the schedule.
+// The best triple: the largest count, then the lexicographically first
+// triple. Only lexicographically first index triples of their ordered position
+// triples are evaluated (all others share circle and count and lose the tie),
+// and of those only the ones whose corners are shallow enough to win; each is
+// screened in double precision and, if still open, evaluated exactly. Runs in
+// parallel; the result does not depend on the schedule.
 std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
-                                        const Positions& positions,
-                                        const std::vector<char>& corner_allowed);
+                                        const Positions& positions);
 
 }  // namespace bestcircle::fast

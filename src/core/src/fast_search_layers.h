@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fast_search_positions.h"
+
+namespace bestcircle::fast {
+
+// Positions that may be a corner of a circle holding many points, for a
+// ladder of margins: a position is left out at a margin only when, in every
+// direction, more than `beyond` points lie at that margin or farther beyond
+// the line through it. Found by peeling convex layers: a position that lies
+// deeper than the margin inside the hull of each of the first layers has, in
+// every direction, a hull vertex of each of those layers beyond that line.
+class CandidateLevels {
+ public:
+  static constexpr int kLevels = 8;
+
+  CandidateLevels(const Positions& positions, double base_margin, std::int64_t beyond);
+
+  // The smallest level whose margin is at least `margin`, or -1 if none.
+  int LevelFor(double margin) const;
+  bool Allowed(int level, std::int32_t position) const {
+    return level < 0 || (mask_[static_cast<std::size_t>(position)] >> level & 1u) != 0;
+  }
+  // Whether every position is allowed at this level.
+  bool All(int level) const { return level < 0 || all_[static_cast<std::size_t>(level)]; }
+  std::size_t CountAt(int level) const { return counts_[static_cast<std::size_t>(level)]; }
+
+ private:
+  std::vector<double> margins_;
+  std::vector<std::uint8_t> mask_;
+  std::vector<bool> all_;
+  std::vector<std::size_t> counts_;
+};
+
+}  // namespace bestcircle::fast
