@@ -97,9 +97,11 @@ int main(int argc, char** argv) {
     const double ratio = ref_s / fast_s;
     const bool met = row.target == 0 || ratio >= row.target;
     all_met = all_met && met && !difference;
-    std::printf("%-11s %8zu %12.4f %12.6f %9.0fx %7.0fx  %s\n",
+    char target[16] = "-";
+    if (row.target > 0) std::snprintf(target, sizeof target, "%.0fx", row.target);
+    std::printf("%-11s %8zu %12.4f %12.6f %9.0fx %8s  %s\n",
                 std::string(bestcircle::families::Name(row.family)).c_str(), row.n, ref_s, fast_s,
-                ratio, row.target,
+                ratio, target,
                 difference        ? "DIFFERS"
                 : row.target == 0 ? "-"
                 : met             ? "met"

@@ -40,25 +40,39 @@ std::vector<std::int32_t> Hull(const Positions& positions,
   return chain;
 }
 
+// One directed edge of the chain, with the margin already scaled by a bound on
+// its length (the sum of the absolute coordinate differences).
+struct Edge {
+  double ax, ay, ex, ey, threshold;
+};
+
+std::vector<Edge> Edges(const Positions& positions, const std::vector<std::int32_t>& chain,
+                        double margin) {
+  std::vector<Edge> edges;
+  if (chain.size() < 3) return edges;
+  for (std::size_t e = 0; e < chain.size(); ++e) {
+    const auto a = static_cast<std::size_t>(chain[e]);
+    const auto b = static_cast<std::size_t>(chain[e + 1 == chain.size() ? 0 : e + 1]);
+    const double ax = positions.x[a], ay = positions.y[a];
+    const double ex = positions.x[b] - ax, ey = positions.y[b] - ay;
+    const double length = (std::fabs(ex) + std::fabs(ey)) * (1 + 0x1p-50);
+    edges.push_back({ax, ay, ex, ey, margin * length * (1 + 0x1p-50)});
+  }
+  return edges;
+}
+
 // Whether p lies strictly to the left of every edge of the closed chain, by
-// more than `margin`. Then the disc of that radius around p lies inside the
+// more than the margin. Then the disc of that radius around p lies inside the
 // chain's winding region, hence in the hull of its vertices, and any closed
 // half-plane through a point of that disc holds a vertex. The cross product is
 // exact to within 2^-50 of |terms| (three roundings of differences, two of
-// products, one of the difference); the edge length is bounded by the sum of
-// the absolute coordinate differences.
-bool Deep(const Positions& positions, const std::vector<std::int32_t>& chain, double px, double py,
-          double margin) {
-  if (chain.size() < 3) return false;
-  for (std::size_t e = 0; e < chain.size(); ++e) {
-    const auto a = static_cast<std::size_t>(chain[e]);
-    const auto b = static_cast<std::size_t>(chain[(e + 1) % chain.size()]);
-    const double ax = positions.x[a], ay = positions.y[a];
-    const double ex = positions.x[b] - ax, ey = positions.y[b] - ay;
-    const double t1 = ex * (py - ay), t2 = ey * (px - ax);
+// products, one of the difference).
+bool Deep(const std::vector<Edge>& edges, double px, double py) {
+  if (edges.empty()) return false;
+  for (const Edge& e : edges) {
+    const double t1 = e.ex * (py - e.ay), t2 = e.ey * (px - e.ax);
     const double slack = 0x1p-49 * (std::fabs(t1) + std::fabs(t2));
-    const double length = (std::fabs(ex) + std::fabs(ey)) * (1 + 0x1p-50);
-    if (!(t1 - t2 - slack > margin * length * (1 + 0x1p-50))) return false;
+    if (!(t1 - t2 - slack > e.threshold)) return false;
   }
   return true;
 }
@@ -72,6 +86,7 @@ std::vector<char> Candidates(const Positions& positions, const std::vector<std::
   std::vector<char> deep;
   while (!remaining.empty() && depth <= beyond) {
     const auto chain = Hull(positions, remaining);
+    const auto edges = Edges(positions, chain, margin);
     std::int32_t least = positions.multiplicity[static_cast<std::size_t>(chain.front())];
     for (const std::int32_t q : chain) {
       least = std::min(least, positions.multiplicity[static_cast<std::size_t>(q)]);
@@ -79,7 +94,7 @@ std::vector<char> Candidates(const Positions& positions, const std::vector<std::
     deep.assign(remaining.size(), 0);
     tbb::parallel_for(std::size_t{0}, remaining.size(), [&](std::size_t t) {
       const auto q = static_cast<std::size_t>(remaining[t]);
-      deep[t] = Deep(positions, chain, positions.x[q], positions.y[q], margin) ? 1 : 0;
+      deep[t] = Deep(edges, positions.x[q], positions.y[q]) ? 1 : 0;
     });
     std::vector<std::int32_t> inner;
     for (std::size_t t = 0; t < remaining.size(); ++t) {
