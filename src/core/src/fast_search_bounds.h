@@ -24,6 +24,8 @@ class CornerMargins {
   // False when the set is too large in magnitude or too wide for useful
   // bounds; the margins are then infinite.
   bool usable() const { return usable_; }
+  // The largest coordinate magnitude.
+  double magnitude() const { return m_; }
 
   // The first corner is where the radius is measured from.
   double First() const { return first_; }

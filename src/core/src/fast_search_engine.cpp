@@ -113,50 +113,58 @@ void SeedIncumbent(std::span<const TRealPoint> points, const Positions& position
   });
 }
 
-// The corner sets of one pass: margins and the positions allowed at each.
-struct Pass {
-  Pass(const Positions& positions, CornerMargins::Tier tier) : margins(positions, tier) {}
-  CornerMargins margins;
-  std::optional<CandidateLevels> levels;
-  std::vector<std::vector<std::int32_t>> level_indices;  // allowed indices per level
-};
-
-std::optional<Pass> BuildPass(const Positions& positions, CornerMargins::Tier tier,
-                              std::int64_t beyond) {
-  std::optional<Pass> pass(std::in_place, positions, tier);
-  if (!pass->margins.usable()) return std::nullopt;
-  pass->levels.emplace(positions, pass->margins.First(), beyond);
-  if (pass->levels->All(0)) return std::nullopt;
-  pass->level_indices.resize(CandidateLevels::kLevels);
-  for (int level = 0; level < CandidateLevels::kLevels; ++level) {
-    if (pass->levels->All(level)) continue;
-    auto& list = pass->level_indices[static_cast<std::size_t>(level)];
-    for (std::size_t t = 0; t < positions.position_of.size(); ++t) {
-      if (pass->levels->Allowed(level, positions.position_of[t])) {
-        list.push_back(static_cast<std::int32_t>(t));
+// The positions allowed as corners at each margin of a ladder, and the
+// indices at those positions.
+struct Ladder {
+  Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
+      : levels(positions, base_margin, beyond), indices(CandidateLevels::kLevels) {
+    for (int level = 0; level < CandidateLevels::kLevels; ++level) {
+      if (levels.All(level)) continue;
+      auto& list = indices[static_cast<std::size_t>(level)];
+      for (std::size_t t = 0; t < positions.position_of.size(); ++t) {
+        if (levels.Allowed(level, positions.position_of[t])) {
+          list.push_back(static_cast<std::int32_t>(t));
+        }
       }
     }
   }
-  return pass;
-}
+  CandidateLevels levels;
+  std::vector<std::vector<std::int32_t>> indices;
+};
 
-// Whether the triple's stored determinant may be below `bound` in magnitude
-// (the double estimate is within 256 u M^2 of D*, as is the stored value).
-bool MaybeCollinear(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
-                    double bound) {
-  const double x1 = p1.X, y1 = p1.Y, x2 = p2.X, y2 = p2.Y, x3 = p3.X, y3 = p3.Y;
-  const double m = std::max(
-      {std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2), std::fabs(x3), std::fabs(y3)});
-  const double d =
-      2 * x1 * y2 - 2 * x1 * y3 + 2 * x2 * y3 - 2 * x2 * y1 + 2 * x3 * y1 - 2 * x3 * y2;
-  return !(std::fabs(d) > (bound + 0x1p-44 * m * m) * (1 + 0x1p-40));
-}
+// The margins of one pass, with the ladder that tells which positions they
+// allow.
+struct Pass {
+  const CornerMargins& margins;
+  const Ladder& ladder;
+};
+
+// For triples sharing their first two corners, whether |D*| may be below
+// `bound`. D is affine in the third corner:
+// 2 ((y1 - y2) x3 + (x2 - x1) y3 + (x1 y2 - x2 y1)); evaluated so in double it
+// is within 44 u M^2 < 2^-47 M^2 of D*, with M the largest magnitude in the
+// set, so the filter keeps every triple with |D*| < bound.
+class CollinearFilter {
+ public:
+  CollinearFilter(const TRealPoint& p1, const TRealPoint& p2, double bound, double magnitude)
+      : a_(p1.Y - p2.Y),
+        b_(p2.X - p1.X),
+        c_(p1.X * p2.Y - p2.X * p1.Y),
+        threshold_((bound + 0x1p-44 * magnitude * magnitude) * (1 + 0x1p-40)) {}
+
+  bool Maybe(const TRealPoint& p3) const {
+    return !(std::fabs(2 * ((a_ * p3.X + b_ * p3.Y) + c_)) > threshold_);
+  }
+
+ private:
+  double a_, b_, c_, threshold_;
+};
 
 // One pass over the triples whose corners the pass allows (all triples
 // without a pass), in lexicographic work order; with collinear >= 0 only the
 // nearly collinear ones.
 void RunPass(std::span<const TRealPoint> points, const Positions& positions, const Pass* pass,
-             double collinear, std::vector<std::int32_t> first_corners,
+             double collinear, double magnitude, std::vector<std::int32_t> first_corners,
              const std::vector<std::int32_t>& all, Incumbent& incumbent) {
   const std::int32_t* prev = positions.previous.data();
   const auto position = [&](std::int32_t t) {
@@ -165,21 +173,22 @@ void RunPass(std::span<const TRealPoint> points, const Positions& positions, con
   const auto point = [&](std::int32_t t) -> const TRealPoint& {
     return points[static_cast<std::size_t>(t)];
   };
+  const CandidateLevels* levels = pass ? &pass->ladder.levels : nullptr;
   if (pass) {
+    const int first_level = levels->LevelFor(pass->margins.First());
     std::erase_if(first_corners,
-                  [&](std::int32_t i) { return !pass->levels->Allowed(0, position(i)); });
+                  [&](std::int32_t i) { return !levels->Allowed(first_level, position(i)); });
   }
   // The indices a corner may take, given the margin it needs.
   const auto corner_list = [&](double margin) -> const std::vector<std::int32_t>& {
     if (!pass) return all;
-    const int level = pass->levels->LevelFor(margin);
-    if (level < 0 || pass->levels->All(level)) return all;
-    return pass->level_indices[static_cast<std::size_t>(level)];
+    const int level = levels->LevelFor(margin);
+    if (level < 0 || levels->All(level)) return all;
+    return pass->ladder.indices[static_cast<std::size_t>(level)];
   };
   const auto second_allowed = [&](std::int32_t i, std::int32_t j) {
     if (!pass) return true;
-    return pass->levels->Allowed(pass->levels->LevelFor(pass->margins.Second(point(i), point(j))),
-                                 position(j));
+    return levels->Allowed(levels->LevelFor(pass->margins.Second(point(i), point(j))), position(j));
   };
   // Work items are (first corner, block of second corners), handed out in
   // lexicographic order: the incumbent soon has a small first index, and the
@@ -215,10 +224,19 @@ void RunPass(std::span<const TRealPoint> points, const Positions& positions, con
         if (incumbent.Closed(i)) break;
         const PairScreen pair = ScreenFor(points, positions, i, j);
         const auto& ks = pass ? corner_list(pass->margins.Third(point(i), point(j))) : all;
-        for (auto kt = std::upper_bound(ks.begin(), ks.end(), j); kt != ks.end(); ++kt) {
+        const auto from = std::upper_bound(ks.begin(), ks.end(), j);
+        if (collinear >= 0) {
+          const CollinearFilter filter(point(i), point(j), collinear, magnitude);
+          for (auto kt = from; kt != ks.end(); ++kt) {
+            const std::int32_t k = *kt;
+            if (prev[k] > j || !filter.Maybe(point(k))) continue;
+            Evaluate(points, positions, incumbent, pair, i, j, k);
+          }
+          continue;
+        }
+        for (auto kt = from; kt != ks.end(); ++kt) {
           const std::int32_t k = *kt;
           if (prev[k] > j) continue;
-          if (collinear >= 0 && !MaybeCollinear(point(i), point(j), point(k), collinear)) continue;
           Evaluate(points, positions, incumbent, pair, i, j, k);
         }
       }
@@ -253,19 +271,24 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   // The margins grow with the computed radius, so a first pass covers the
   // triples of moderate radius with tight margins, and a second one the rest,
   // all nearly collinear, with the margins that hold for every triple.
-  const auto beyond = [&] {
-    return std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
-  };
-  const auto moderate = positions.size() >= kRestrictFrom
-                            ? BuildPass(positions, CornerMargins::Tier::kModerateRadius, beyond())
-                            : std::nullopt;
-  if (!moderate) {
-    RunPass(points, positions, nullptr, -1, first_corners, all, incumbent);
+  if (positions.size() < kRestrictFrom) {
+    RunPass(points, positions, nullptr, -1, 0, first_corners, all, incumbent);
+    return incumbent.Result();
+  }
+  const std::int64_t beyond =
+      std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
+  const CornerMargins moderate(positions, CornerMargins::Tier::kModerateRadius);
+  const CornerMargins wide(positions, CornerMargins::Tier::kAll);
+  std::optional<Ladder> ladder;
+  if (moderate.usable()) ladder.emplace(positions, moderate.First(), beyond);
+  if (!ladder || ladder->levels.All(0)) {
+    RunPass(points, positions, nullptr, -1, 0, first_corners, all, incumbent);
   } else {
-    RunPass(points, positions, &*moderate, -1, first_corners, all, incumbent);
-    const auto wide = BuildPass(positions, CornerMargins::Tier::kAll, beyond());
-    RunPass(points, positions, wide ? &*wide : nullptr, moderate->margins.CollinearBound(),
-            first_corners, all, incumbent);
+    const Pass first_pass{moderate, *ladder};
+    RunPass(points, positions, &first_pass, -1, 0, first_corners, all, incumbent);
+    const Pass second_pass{wide, *ladder};
+    RunPass(points, positions, wide.usable() ? &second_pass : nullptr, moderate.CollinearBound(),
+            moderate.magnitude(), first_corners, all, incumbent);
   }
   return incumbent.Result();
 }
