@@ -7,8 +7,7 @@ namespace bestcircle {
 std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {
   if (points.size() < 3) return std::nullopt;
   const fast::Positions positions = fast::GroupPositions(points);
-  const std::vector<char> all(positions.size(), 1);
-  return fast::SearchTriples(points, positions, all);
+  return fast::SearchTriples(points, positions);
 }
 
 }  // namespace bestcircle
