@@ -22,7 +22,7 @@ class CandidateLevels {
   // The smallest level whose margin is at least `margin`, or -1 if none.
   int LevelFor(double margin) const;
   bool Allowed(int level, std::int32_t position) const {
-    return level < 0 || (mask_[static_cast<std::size_t>(position)] >> level & 1u) != 0;
+    return level < 0 || ((mask_[static_cast<std::size_t>(position)] >> level) & 1) != 0;
   }
   // Whether every position is allowed at this level.
   bool All(int level) const { return level < 0 || all_[static_cast<std::size_t>(level)]; }
