@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kTinyTriangle, 4, 60, 80, 18},
         FamilyRun{Family::kTinyTriangle, 400, 3, 24, 10}, FamilyRun{Family::kHuge, 400, 3, 16, 11},
         FamilyRun{Family::kCollinear, 300, 3, 20, 12},
-        FamilyRun{Family::kCoincident, 300, 3, 20, 13}),
+        FamilyRun{Family::kCoincident, 300, 3, 20, 13},
+        FamilyRun{Family::kNearCollinear, 200, 3, 24, 19},
+        FamilyRun{Family::kNearCollinear, 8, 60, 110, 20},
+        FamilyRun{Family::kCocircular, 4, 90, 130, 21},
+        FamilyRun{Family::kTinyTriangle, 4, 90, 130, 22}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

@@ -25,6 +25,8 @@ std::string_view Name(Family family) {
       return "collinear";
     case Family::kCoincident:
       return "coincident";
+    case Family::kNearCollinear:
+      return "near_collinear";
   }
   return "unknown";
 }
@@ -116,6 +118,21 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       for (std::size_t t = 0; t < n; ++t) {
         const double x = below(8) * 0.5;
         points.push_back({x, a * x + b});
+      }
+      break;
+    }
+    case Family::kNearCollinear: {
+      // Many triples on the line have determinants between the threshold and
+      // well above it, where the loose and tight corner bounds part.
+      const double a = Unit(rng) * 4 - 2, b = Unit(rng);
+      const double scatter = std::ldexp(1.0, -10 - static_cast<int>(rng() % 16));
+      for (std::size_t t = 0; t < n; ++t) {
+        if (rng() % 8 == 0) {
+          points.push_back({Unit(rng), Unit(rng) * 4 - 2});
+          continue;
+        }
+        const double x = Unit(rng);
+        points.push_back({x, a * x + b + (Unit(rng) - 0.5) * scatter});
       }
       break;
     }

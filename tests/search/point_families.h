@@ -13,15 +13,16 @@
 namespace bestcircle::families {
 
 enum class Family {
-  kUniform,       // random doubles in [0, 1)^2
-  kProposal,      // two significant digits, five decimals: many repeats and alignments
-  kLattice,       // integers on a 10 x 10 grid
-  kCocircular,    // lattice points of radius 5, scaled by 1..3, shifted
-  kLargeOffset,   // coarse random points shifted by 10^9 and more
-  kTinyTriangle,  // coordinates around 10^-5, where the determinant meets its threshold
-  kHuge,          // coordinates from 10^150 to 10^160, where the arithmetic overflows
-  kCollinear,     // on one line, with repeats
-  kCoincident,    // a few positions repeated many times
+  kUniform,        // random doubles in [0, 1)^2
+  kProposal,       // two significant digits, five decimals: many repeats and alignments
+  kLattice,        // integers on a 10 x 10 grid
+  kCocircular,     // lattice points of radius 5, scaled by 1..3, shifted
+  kLargeOffset,    // coarse random points shifted by 10^9 and more
+  kTinyTriangle,   // coordinates around 10^-5, where the determinant meets its threshold
+  kHuge,           // coordinates from 10^150 to 10^160, where the arithmetic overflows
+  kCollinear,      // on one line, with repeats
+  kCoincident,     // a few positions repeated many times
+  kNearCollinear,  // along one line with a tiny sideways scatter, and a few off it
 };
 
 std::string_view Name(Family family);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                                   families::Family::kLattice,     families::Family::kCocircular,
                                   families::Family::kLargeOffset, families::Family::kTinyTriangle,
                                   families::Family::kHuge,        families::Family::kCollinear,
-                                  families::Family::kCoincident};
+                                  families::Family::kCoincident,  families::Family::kNearCollinear};
   const auto start = std::chrono::steady_clock::now();
   std::size_t sets = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <

@@ -1,5 +1,7 @@
 #include "fast_search_bounds.h"
 
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,7 +55,7 @@ CornerMargins::CornerMargins(const Positions& positions, Tier tier) {
   m_ = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
   span_ = std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)) * kUp;
   std::vector<double> xs(positions.x);
-  std::sort(xs.begin(), xs.end());
+  tbb::parallel_sort(xs.begin(), xs.end());
   gap_ = std::numeric_limits<double>::infinity();
   for (std::size_t q = 1; q < count; ++q) {
     if (xs[q] != xs[q - 1]) gap_ = std::min(gap_, (xs[q] - xs[q - 1]) * (1 - 0x1p-50));
@@ -83,6 +85,12 @@ CornerMargins::CornerMargins(const Positions& positions, Tier tier) {
   first_ = r_max_ * 0x1p-50;
   // With x1 = x2 the bisector is horizontal, Yc* = m.y and |Yc*| <= M.
   horizontal_ = (e_n_ + m * e_dr_ + 0x1p-52 * m) * (1 + 0x1p-50);
+  // e_dr_ and e_n_ are eD / |D| and eN / |D| bounded with |D| >= 1e-10; for
+  // the triples with |D| >= split_ the same bounds hold with split_ there.
+  split_ = std::max(kThreshold, 0x1p-20 * s * s);
+  if (!std::isfinite(split_)) split_ = kThreshold;
+  e_dr_split_ = (0x1p-56 * m * m / split_ + 0x1p-52) * kUp;
+  e_n_split_ = 0x1p-56 * m * m * m / split_ * kUp;
   usable_ = std::isfinite(first_) && std::isfinite(e_num_) && first_ < s;
 }
 
@@ -119,6 +127,16 @@ double CornerMargins::Second(const TRealPoint& p1, const TRealPoint& p2) const {
 }
 
 double CornerMargins::Third(const TRealPoint& p1, const TRealPoint& p2) const {
+  return ThirdFor(p1, p2, e_n_, e_dr_);
+}
+
+double CornerMargins::ThirdAboveSplit(const TRealPoint& p1, const TRealPoint& p2) const {
+  return ThirdFor(p1, p2, e_n_split_, e_dr_split_);
+}
+
+// e_n and e_dr bound eN / |D| and eD / |D| over the triples the bound is for.
+double CornerMargins::ThirdFor(const TRealPoint& p1, const TRealPoint& p2, double e_n,
+                               double e_dr) const {
   const double inf = std::numeric_limits<double>::infinity();
   if (!usable_) return inf;
   const double dx = p2.X - p1.X, dy = p2.Y - p1.Y;
@@ -130,8 +148,8 @@ double CornerMargins::Third(const TRealPoint& p1, const TRealPoint& p2) const {
   // |c - c*| <= L + eX <= abs + rel R*, from (5) and (6); R* >= chord / 2.
   const double m = m_;
   const double kappa = 1 + 0x1p-52 + 0x1p-58 * m / (2 * adx);
-  const double l_abs = (e_n_ + m * e_dr_ + 0x1p-52 * m) * a * (1 + 0x1p-50);
-  const double l_rel = (e_dr_ + 0x1p-52) * (1 + 0x1p-50);
+  const double l_abs = (e_n + m * e_dr + 0x1p-52 * m) * a * (1 + 0x1p-50);
+  const double l_rel = (e_dr + 0x1p-52) * (1 + 0x1p-50);
   const double abs = kappa * l_abs + 0x1p-52 * 1.5 * m + 0x1p-58 * m * m / adx;
   const double rel = kappa * l_rel + 0x1p-52 + 0x1p-58 * m / (2 * adx);
   const double ratio = (abs / (chord / 2) + rel) * kUp;

@@ -32,6 +32,10 @@ class CornerMargins {
   // The second and third corners, given the first two.
   double Second(const TRealPoint& p1, const TRealPoint& p2) const;
   double Third(const TRealPoint& p1, const TRealPoint& p2) const;
+  // The third corner's bound for the triples whose stored |D| is at least
+  // Split(), which is at least the threshold and makes it much smaller.
+  double ThirdAboveSplit(const TRealPoint& p1, const TRealPoint& p2) const;
+  double Split() const { return split_; }
   // A bound on Second over all pairs.
   double AnySecond() const;
   // The determinant bound below which every triple with a computed radius
@@ -51,6 +55,11 @@ class CornerMargins {
   double wide_ = 0;    // the moderate tier's radius cap
   double first_ = 0;
   double horizontal_ = 0;  // |Yc - Yc*| when the first two corners share X
+  double split_ = 0;       // a determinant level at least the threshold
+  double e_dr_split_ = 0;  // e_dr_ and e_n_ with |D| >= split_ in place of 1e-10
+  double e_n_split_ = 0;
+
+  double ThirdFor(const TRealPoint& p1, const TRealPoint& p2, double e_n, double e_dr) const;
 };
 
 }  // namespace bestcircle::fast

@@ -95,13 +95,14 @@ void SeedIncumbent(std::span<const TRealPoint> points, const Positions& position
                    const std::vector<std::int32_t>& first_corners, Incumbent& incumbent) {
   constexpr std::size_t kSeedSize = 24;
   // Position ids run far-out first; take the first corners of the farthest.
-  std::vector<std::int32_t> seeds(first_corners);
-  std::sort(seeds.begin(), seeds.end(), [&](std::int32_t a, std::int32_t b) {
-    return positions.position_of[static_cast<std::size_t>(a)] <
-           positions.position_of[static_cast<std::size_t>(b)];
-  });
-  if (seeds.size() > kSeedSize) seeds.resize(kSeedSize);
-  std::sort(seeds.begin(), seeds.end());
+  // First corners stand one for one for positions, so these are the first
+  // corners of the positions numbered below kSeedSize, in index order.
+  std::vector<std::int32_t> seeds;
+  for (const std::int32_t t : first_corners) {
+    if (positions.position_of[static_cast<std::size_t>(t)] < std::int32_t{kSeedSize}) {
+      seeds.push_back(t);
+    }
+  }
   const std::size_t s = seeds.size();
   tbb::parallel_for(std::size_t{0}, s, [&](std::size_t a) {
     for (std::size_t b = a + 1; b < s; ++b) {
@@ -162,7 +163,8 @@ class CollinearFilter {
 
 // One pass over the triples whose corners the pass allows (all triples
 // without a pass), in lexicographic work order; with collinear >= 0 only the
-// nearly collinear ones.
+// nearly collinear ones. magnitude is the largest coordinate magnitude of the
+// set, for the collinear filters.
 void RunPass(std::span<const TRealPoint> points, const Positions& positions, const Pass* pass,
              double collinear, double magnitude, std::vector<std::int32_t> first_corners,
              const std::vector<std::int32_t>& all, Incumbent& incumbent) {
@@ -234,9 +236,37 @@ void RunPass(std::span<const TRealPoint> points, const Positions& positions, con
           }
           continue;
         }
-        for (auto kt = from; kt != ks.end(); ++kt) {
+        if (!pass) {
+          for (auto kt = from; kt != ks.end(); ++kt) {
+            const std::int32_t k = *kt;
+            if (prev[k] > j) continue;
+            Evaluate(points, positions, incumbent, pair, i, j, k);
+          }
+          continue;
+        }
+        // Triples with a stored |D| of at least the split level take their
+        // third corner from the tighter list. Every other triple has
+        // |D*| <= |D| + eD < split (1 + 2^-52) + 2^-56 M^2, which the
+        // collinear filter keeps; among those only the ones the tighter list
+        // has not already covered are evaluated.
+        const double tight_margin = pass->margins.ThirdAboveSplit(point(i), point(j));
+        const int tight_level = levels->LevelFor(tight_margin);
+        const auto& tight = corner_list(tight_margin);
+        for (auto kt = std::upper_bound(tight.begin(), tight.end(), j); kt != tight.end(); ++kt) {
           const std::int32_t k = *kt;
           if (prev[k] > j) continue;
+          Evaluate(points, positions, incumbent, pair, i, j, k);
+        }
+        if (&tight == &ks) continue;
+        const double split = pass->margins.Split();
+        const CollinearFilter filter(
+            point(i), point(j),
+            (split * (1 + 0x1p-51) + 0x1p-56 * magnitude * magnitude) * (1 + 0x1p-40), magnitude);
+        for (auto kt = from; kt != ks.end(); ++kt) {
+          const std::int32_t k = *kt;
+          if (prev[k] > j || levels->Allowed(tight_level, position(k)) || !filter.Maybe(point(k))) {
+            continue;
+          }
           Evaluate(points, positions, incumbent, pair, i, j, k);
         }
       }
@@ -285,7 +315,8 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
     RunPass(points, positions, nullptr, -1, 0, first_corners, all, incumbent);
   } else {
     const Pass first_pass{moderate, *ladder};
-    RunPass(points, positions, &first_pass, -1, 0, first_corners, all, incumbent);
+    RunPass(points, positions, &first_pass, -1, moderate.magnitude(), first_corners, all,
+            incumbent);
     const Pass second_pass{wide, *ladder};
     RunPass(points, positions, wide.usable() ? &second_pass : nullptr, moderate.CollinearBound(),
             moderate.magnitude(), first_corners, all, incumbent);

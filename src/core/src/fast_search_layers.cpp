@@ -1,10 +1,16 @@
 #include "fast_search_layers.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numeric>
+#include <utility>
 
 namespace bestcircle::fast {
 namespace {
@@ -77,69 +83,150 @@ bool Deep(const std::vector<Edge>& edges, double px, double py) {
   return true;
 }
 
-// Candidates at one margin: every position not certified deeper than `beyond`.
-std::vector<char> Candidates(const Positions& positions, const std::vector<std::int32_t>& sorted,
-                             double margin, std::int64_t beyond) {
-  std::vector<char> candidate(positions.size(), 1);
-  std::vector<std::int32_t> remaining = sorted;
-  std::int64_t depth = 0;  // points beyond, in any direction, for the remaining ones
-  std::vector<char> deep;
-  while (!remaining.empty() && depth <= beyond) {
-    const auto chain = Hull(positions, remaining);
-    const auto edges = Edges(positions, chain, margin);
-    std::int32_t least = positions.multiplicity[static_cast<std::size_t>(chain.front())];
-    for (const std::int32_t q : chain) {
-      least = std::min(least, positions.multiplicity[static_cast<std::size_t>(q)]);
-    }
-    deep.assign(remaining.size(), 0);
-    tbb::parallel_for(std::size_t{0}, remaining.size(), [&](std::size_t t) {
-      const auto q = static_cast<std::size_t>(remaining[t]);
-      deep[t] = Deep(edges, positions.x[q], positions.y[q]) ? 1 : 0;
-    });
-    std::vector<std::int32_t> inner;
-    for (std::size_t t = 0; t < remaining.size(); ++t) {
-      if (deep[t]) inner.push_back(remaining[t]);
-    }
-    if (inner.size() == remaining.size()) break;  // no progress: keep all
-    remaining.swap(inner);
-    depth += least;
+// The first layers of a subset of the positions (those nearest the outside,
+// by a cheap estimate; all of them for small sets), peeled once: each layer is
+// the chain of the positions left by the layers before it. Any disjoint
+// vertex sets serve the depth test, so which subset is peeled only affects
+// how many positions are ruled out, never whether ruling them out is right.
+struct Layers {
+  std::vector<std::vector<std::int32_t>> chains;
+  std::vector<char> vertex;  // per position: a vertex of some chain
+  bool enough = false;       // more than `beyond` points beyond, with all chains
+};
+
+constexpr std::size_t kPeelAll = std::size_t{1} << 16;
+constexpr int kDirections = 32;
+constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
+
+// Up to kPeelAll positions, or a sixteenth of the set if more, that lie least
+// deep inside the polygon of the extreme positions in kDirections directions.
+// Only a choice of which positions to peel: rounding here does not matter.
+std::vector<std::int32_t> OuterSubset(const Positions& positions) {
+  const std::size_t m = positions.size();
+  std::vector<std::int32_t> ids(m);
+  std::iota(ids.begin(), ids.end(), 0);
+  if (m <= kPeelAll) return ids;
+  std::array<double, kDirections> cx{}, cy{}, top{};
+  for (int d = 0; d < kDirections; ++d) {
+    const double angle = 2 * 3.14159265358979323846 * d / kDirections;
+    cx[static_cast<std::size_t>(d)] = std::cos(angle);
+    cy[static_cast<std::size_t>(d)] = std::sin(angle);
   }
-  if (depth > beyond) {
-    for (const std::int32_t q : remaining) candidate[static_cast<std::size_t>(q)] = 0;
-  }
-  return candidate;
+  std::array<double, kDirections> lowest{};
+  lowest.fill(-std::numeric_limits<double>::infinity());
+  top = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, m), lowest,
+      [&](const tbb::blocked_range<std::size_t>& r, std::array<double, kDirections> acc) {
+        for (std::size_t q = r.begin(); q != r.end(); ++q) {
+          for (std::size_t d = 0; d < kDirections; ++d) {
+            acc[d] = std::max(acc[d], cx[d] * positions.x[q] + cy[d] * positions.y[q]);
+          }
+        }
+        return acc;
+      },
+      [](std::array<double, kDirections> a, const std::array<double, kDirections>& b) {
+        for (std::size_t d = 0; d < kDirections; ++d) a[d] = std::max(a[d], b[d]);
+        return a;
+      });
+  std::vector<std::pair<double, std::int32_t>> keyed(m);
+  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t q) {
+    double depth = std::numeric_limits<double>::infinity();
+    for (std::size_t d = 0; d < kDirections; ++d) {
+      depth = std::min(depth, top[d] - (cx[d] * positions.x[q] + cy[d] * positions.y[q]));
+    }
+    if (!(depth >= -std::numeric_limits<double>::infinity())) {
+      depth = -std::numeric_limits<double>::infinity();
+    }
+    keyed[q] = {depth, static_cast<std::int32_t>(q)};
+  });
+  const std::size_t keep = std::max(kPeelAll, m / 16);
+  std::nth_element(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(keep), keyed.end());
+  ids.resize(keep);
+  for (std::size_t t = 0; t < keep; ++t) ids[t] = keyed[t].second;
+  return ids;
 }
 
-}  // namespace
-
-CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
-                                 std::int64_t beyond)
-    : mask_(positions.size(), 0), all_(kLevels, true), counts_(kLevels, positions.size()) {
-  std::vector<std::int32_t> sorted(positions.size());
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) {
+Layers Peel(const Positions& positions, std::int64_t beyond) {
+  Layers layers;
+  layers.vertex.assign(positions.size(), 0);
+  std::vector<std::int32_t> remaining = OuterSubset(positions);
+  std::sort(remaining.begin(), remaining.end(), [&](std::int32_t a, std::int32_t b) {
     const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
     if (positions.x[ua] != positions.x[ub]) return positions.x[ua] < positions.x[ub];
     return positions.y[ua] < positions.y[ub];
   });
+  std::int64_t depth = 0;  // points beyond, in any direction, with the chains so far
+  std::size_t edges = 0;
+  while (depth <= beyond && remaining.size() >= 3) {
+    auto chain = Hull(positions, remaining);
+    // Too many edges would make the depth tests dearer than what they save;
+    // ruling nothing out is always right.
+    edges += chain.size();
+    if (chain.size() < 3 || edges > kMaxEdges) break;
+    std::int32_t least = positions.multiplicity[static_cast<std::size_t>(chain.front())];
+    for (const std::int32_t q : chain) {
+      least = std::min(least, positions.multiplicity[static_cast<std::size_t>(q)]);
+      layers.vertex[static_cast<std::size_t>(q)] = 1;
+    }
+    std::erase_if(remaining,
+                  [&](std::int32_t q) { return layers.vertex[static_cast<std::size_t>(q)] != 0; });
+    layers.chains.push_back(std::move(chain));
+    depth += least;
+  }
+  layers.enough = depth > beyond;
+  return layers;
+}
+
+}  // namespace
+
+// A position is left out at a margin when it is no chain vertex and lies
+// deeper than the margin inside every chain: then, in every direction, each
+// chain has a vertex at the margin or farther beyond the line through it, and
+// the chains are disjoint, so more than `beyond` points lie there. The depth
+// test is monotone in the margin (the thresholds are rounded products of the
+// margin), so each position is tested from the largest margin down and is
+// left out at every margin below the largest one it passes.
+CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
+                                 std::int64_t beyond)
+    : mask_(positions.size(), static_cast<std::uint8_t>((1u << kLevels) - 1)),
+      all_(kLevels, true),
+      counts_(kLevels, positions.size()) {
   double margin = base_margin;
-  bool everything = false;
-  for (int level = 0; level < kLevels; ++level, margin *= 8) {
-    margins_.push_back(margin);
-    // Allowing every position is always safe; once a margin allows them all,
-    // the larger ones need not be computed.
-    const auto candidate = everything ? std::vector<char>(positions.size(), 1)
-                                      : Candidates(positions, sorted, margin, beyond);
-    std::size_t count = 0;
-    for (std::size_t q = 0; q < positions.size(); ++q) {
-      if (candidate[q]) {
-        mask_[q] = static_cast<std::uint8_t>(mask_[q] | (1u << level));
-        ++count;
+  for (int level = 0; level < kLevels; ++level, margin *= 8) margins_.push_back(margin);
+  const Layers layers = Peel(positions, beyond);
+  if (!layers.enough) return;
+  std::vector<std::vector<std::vector<Edge>>> edges(kLevels);
+  for (int level = 0; level < kLevels; ++level) {
+    for (const auto& chain : layers.chains) {
+      edges[static_cast<std::size_t>(level)].push_back(
+          Edges(positions, chain, margins_[static_cast<std::size_t>(level)]));
+    }
+  }
+  const auto deep_at = [&](int level, double px, double py) {
+    for (const auto& chain_edges : edges[static_cast<std::size_t>(level)]) {
+      if (!Deep(chain_edges, px, py)) return false;
+    }
+    return true;
+  };
+  tbb::parallel_for(std::size_t{0}, positions.size(), [&](std::size_t q) {
+    if (layers.vertex[q]) return;
+    const double px = positions.x[q], py = positions.y[q];
+    for (int level = kLevels - 1; level >= 0; --level) {
+      if (deep_at(level, px, py)) {
+        // Allowed only above this level.
+        mask_[q] = static_cast<std::uint8_t>(((1u << kLevels) - 1) & ~((2u << level) - 1));
+        return;
       }
+    }
+  });
+  for (int level = 0; level < kLevels; ++level) {
+    std::size_t count = 0;
+    const auto bit = static_cast<unsigned>(level);
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      count += (static_cast<unsigned>(mask_[q]) >> bit) & 1u;
     }
     counts_[static_cast<std::size_t>(level)] = count;
     all_[static_cast<std::size_t>(level)] = count == positions.size();
-    everything = count == positions.size();
   }
 }
 

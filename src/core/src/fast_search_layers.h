@@ -10,9 +10,10 @@ namespace bestcircle::fast {
 // Positions that may be a corner of a circle holding many points, for a
 // ladder of margins: a position is left out at a margin only when, in every
 // direction, more than `beyond` points lie at that margin or farther beyond
-// the line through it. Found by peeling convex layers: a position that lies
-// deeper than the margin inside the hull of each of the first layers has, in
-// every direction, a hull vertex of each of those layers beyond that line.
+// the line through it. Found by peeling convex layers once, for all margins:
+// a position that lies deeper than the margin inside the hull of each of the
+// first layers has, in every direction, a hull vertex of each of those layers
+// beyond that line.
 class CandidateLevels {
  public:
   static constexpr int kLevels = 8;

@@ -1,0 +1,128 @@
+// The candidate levels on sets large enough that only the outer positions are
+// peeled: every position left out at a level must have, in every direction,
+// more than `beyond` points at that level's margin or farther beyond the line
+// through it. Checked by brute force in many directions for the left-out
+// positions nearest the outside, where a wrong margin would show first.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "bestcircle/circle.h"
+#include "fast_search_bounds.h"
+#include "fast_search_layers.h"
+#include "fast_search_positions.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+struct LayerRun {
+  const char* name;
+  families::Family family;
+  std::size_t n;
+  double base_margin;
+  std::int64_t beyond;
+};
+
+class CandidateLevelsTest : public ::testing::TestWithParam<LayerRun> {};
+
+TEST_P(CandidateLevelsTest, LeftOutPositionsHaveEnoughPointsBeyond) {
+  const LayerRun& run = GetParam();
+  std::mt19937_64 rng(4242 + run.n);
+  const auto points = families::Generate(run.family, run.n, rng);
+  const Positions positions = GroupPositions(points);
+  const CandidateLevels levels(positions, run.base_margin, run.beyond);
+
+  constexpr int kDirections = 96;
+  constexpr std::size_t kChecked = 8;
+  std::vector<double> ux(kDirections), uy(kDirections), top(kDirections);
+  for (int d = 0; d < kDirections; ++d) {
+    const double angle = 2 * 3.14159265358979323846 * (d + 0.37) / kDirections;
+    ux[static_cast<std::size_t>(d)] = std::cos(angle);
+    uy[static_cast<std::size_t>(d)] = std::sin(angle);
+    double best = -std::numeric_limits<double>::infinity();
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      best = std::max(best, ux[static_cast<std::size_t>(d)] * positions.x[q] +
+                                uy[static_cast<std::size_t>(d)] * positions.y[q]);
+    }
+    top[static_cast<std::size_t>(d)] = best;
+  }
+  bool some_left_out = false;
+  double margin = run.base_margin;
+  for (int level = 0; level < 4; ++level, margin *= 8) {
+    // The left-out positions least deep inside the extreme positions.
+    std::vector<std::pair<double, std::size_t>> left_out;
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      if (levels.Allowed(level, static_cast<std::int32_t>(q))) continue;
+      double depth = std::numeric_limits<double>::infinity();
+      for (std::size_t d = 0; d < kDirections; ++d) {
+        depth = std::min(depth, top[d] - (ux[d] * positions.x[q] + uy[d] * positions.y[q]));
+      }
+      left_out.emplace_back(depth, q);
+    }
+    some_left_out = some_left_out || !left_out.empty();
+    std::sort(left_out.begin(), left_out.end());
+    if (left_out.size() > kChecked) left_out.resize(kChecked);
+    for (const auto& [depth, q] : left_out) {
+      for (std::size_t d = 0; d < kDirections; ++d) {
+        std::int64_t count = 0;
+        for (std::size_t o = 0; o < positions.size(); ++o) {
+          const double along =
+              ux[d] * (positions.x[o] - positions.x[q]) + uy[d] * (positions.y[o] - positions.y[q]);
+          if (along >= margin * (1 + 0x1p-30)) count += positions.multiplicity[o];
+        }
+        EXPECT_GT(count, run.beyond)
+            << "level " << level << ", position " << q << ", direction " << d;
+      }
+    }
+  }
+  EXPECT_TRUE(some_left_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CandidateLevelsTest,
+    ::testing::Values(LayerRun{"UniformFewBeyond", families::Family::kUniform, 70000, 1e-4, 2},
+                      LayerRun{"UniformManyBeyond", families::Family::kUniform, 70000, 2e-4, 40},
+                      LayerRun{"NearCollinear", families::Family::kNearCollinear, 70000, 1e-5, 6},
+                      LayerRun{"SmallUniform", families::Family::kUniform, 3000, 1e-3, 10}),
+    [](const ::testing::TestParamInfo<LayerRun>& param) { return std::string(param.param.name); });
+
+// The third corner's bound, loose and above the split level, against how deep
+// the third corner of a computed circle actually lies inside it, on nearly
+// collinear triples whose determinants straddle the split level.
+TEST(CornerMarginsTest, ThirdCornerBoundsCoverTheComputedCircles) {
+  std::mt19937_64 rng(777);
+  const auto points = families::Generate(families::Family::kNearCollinear, 400, rng);
+  const Positions positions = GroupPositions(points);
+  const CornerMargins margins(positions, CornerMargins::Tier::kAll);
+  ASSERT_TRUE(margins.usable());
+  std::size_t below_split = 0, above_split = 0;
+  for (std::size_t t = 0; t < 200000; ++t) {
+    const TRealPoint& p1 = points[rng() % points.size()];
+    const TRealPoint& p2 = points[rng() % points.size()];
+    const TRealPoint& p3 = points[rng() % points.size()];
+    const auto circle = CircleThrough(p1, p2, p3);
+    if (!circle) continue;
+    const Extended two = 2;
+    const auto d = static_cast<double>(two * p1.X * p2.Y - two * p1.X * p3.Y + two * p2.X * p3.Y -
+                                       two * p2.X * p1.Y + two * p3.X * p1.Y - two * p3.X * p2.Y);
+    const bool above = std::fabs(d) >= margins.Split();
+    (above ? above_split : below_split) += 1;
+    const double bound = above ? margins.ThirdAboveSplit(p1, p2) : margins.Third(p1, p2);
+    const Extended dx = Extended{p3.X} - circle->Xc, dy = Extended{p3.Y} - circle->Yc;
+    const Extended depth = Extended{circle->R} - std::sqrt(dx * dx + dy * dy);
+    EXPECT_LE(static_cast<double>(depth), bound) << t;
+    EXPECT_LE(margins.ThirdAboveSplit(p1, p2), margins.Third(p1, p2));
+  }
+  EXPECT_GT(below_split, 100u);
+  EXPECT_GT(above_split, 100u);
+}
+
+}  // namespace
+}  // namespace bestcircle::fast
