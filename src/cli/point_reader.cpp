@@ -32,14 +32,10 @@ std::variant<std::vector<TRealPoint>, ReadError> ReadPoints(std::istream& in) {
     const auto fields = Fields(view);
     if (fields.empty()) continue;
     if (fields.size() != 2) return ReadError{line, "expected two numbers"};
-    // Both fields must be numbers before their sizes are judged, as in the window.
     const auto x = number_text::parse(fields[0], ".");
     const auto y = number_text::parse(fields[1], ".");
-    for (const auto* field : {&x, &y}) {
-      if (field->status == number_text::ParseStatus::kInvalid) return ReadError{line, field->message};
-    }
-    for (const auto* field : {&x, &y}) {
-      if (!field->ok()) return ReadError{line, field->message};
+    if (const auto* failed = number_text::FirstFailure(x, y)) {
+      return ReadError{line, failed->message};
     }
     points.push_back({x.value, y.value});
   }

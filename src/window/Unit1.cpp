@@ -107,20 +107,14 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
   namespace number_text = bestcircle::number_text;
-  using number_text::ParseStatus;
 
-  // Nothing changes unless both texts convert and fit a double; a text that
-  // does not convert is reported before a value that overflows.
+  // Nothing changes unless both texts convert and fit a double.
   const std::string separator = separator_.toStdString();
   const auto x = number_text::parse(NewX->text().toStdString(), separator);
   const auto y = number_text::parse(NewY->text().toStdString(), separator);
-  for (const auto status : {ParseStatus::kInvalid, ParseStatus::kOverflow}) {
-    for (const auto* value : {&x, &y}) {
-      if (value->status == status) {
-        errors_.Report(QString::fromStdString(value->message));
-        return;
-      }
-    }
+  if (const auto* failed = number_text::FirstFailure(x, y)) {
+    errors_.Report(QString::fromStdString(failed->message));
+    return;
   }
 
   bestcircle::Points.push_back({x.value, y.value});

@@ -172,3 +172,34 @@ TEST(ParseTest, MessageQuotesTheWholeText) {
 
 }  // namespace
 }  // namespace bestcircle::number_text
+
+namespace bestcircle::number_text {
+namespace {
+
+TEST(FirstFailureTest, ConversionBeatsOverflowAndFirstBeatsSecond) {
+  const struct {
+    const char* x;
+    const char* y;
+    const char* reported;  // nullptr: both fine
+  } cases[] = {
+      {"1", "2", nullptr},     {"a", "2", "a"},
+      {"1", "b", "b"},         {"a", "b", "a"},
+      {"1e400", "2", "1e400"}, {"1", "1e400", "1e400"},
+      {"1e400", "b", "b"},     {"-1e400", "1e401", "-1e400"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+    const ParseResult x = parse(c.x, ".");
+    const ParseResult y = parse(c.y, ".");
+    const ParseResult* failed = FirstFailure(x, y);
+    if (c.reported == nullptr) {
+      EXPECT_EQ(failed, nullptr);
+      continue;
+    }
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed, std::string(c.reported) == c.x ? &x : &y);
+  }
+}
+
+}  // namespace
+}  // namespace bestcircle::number_text

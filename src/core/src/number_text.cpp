@@ -146,6 +146,15 @@ ParseResult parse(std::string_view text, std::string_view separator) {
   return Valid(static_cast<double>(extended));
 }
 
+const ParseResult* FirstFailure(const ParseResult& first, const ParseResult& second) {
+  for (const ParseStatus status : {ParseStatus::kInvalid, ParseStatus::kOverflow}) {
+    for (const ParseResult* result : {&first, &second}) {
+      if (result->status == status) return result;
+    }
+  }
+  return nullptr;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,11 @@ struct ParseResult {
 // UTF-8 encoded.
 ParseResult parse(std::string_view text, std::string_view separator);
 
+// Of the two coordinates of a point, read together, the one whose message is
+// reported: a text that does not convert comes before a value that overflows,
+// and the first before the second. Null when both are numbers that fit.
+const ParseResult* FirstFailure(const ParseResult& first, const ParseResult& second);
+
 // Fixed-point text with `digits` decimals and at most `precision` significant
 // digits (clamped to 2..18), switching to the scientific form when the value
 // has more integer digits than the precision.
