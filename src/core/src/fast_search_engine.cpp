@@ -225,23 +225,24 @@ void RunPass(std::span<const TRealPoint> points, const Positions& positions, con
         if (prev[j] > i || !second_allowed(i, j)) continue;
         if (incumbent.Closed(i)) break;
         const PairScreen pair = ScreenFor(points, positions, i, j);
-        const auto& ks = pass ? corner_list(pass->margins.Third(point(i), point(j))) : all;
-        const auto from = std::upper_bound(ks.begin(), ks.end(), j);
-        if (collinear >= 0) {
-          const CollinearFilter filter(point(i), point(j), collinear, magnitude);
-          for (auto kt = from; kt != ks.end(); ++kt) {
+        // Evaluates the third corners of `list` after j that `keep` lets
+        // through; each must be the first occurrence of its position after j.
+        const auto evaluate_thirds = [&](const std::vector<std::int32_t>& list, auto&& keep) {
+          for (auto kt = std::upper_bound(list.begin(), list.end(), j); kt != list.end(); ++kt) {
             const std::int32_t k = *kt;
-            if (prev[k] > j || !filter.Maybe(point(k))) continue;
+            if (prev[k] > j || !keep(k)) continue;
             Evaluate(points, positions, incumbent, pair, i, j, k);
           }
+        };
+        const auto every = [](std::int32_t) { return true; };
+        const auto& ks = pass ? corner_list(pass->margins.Third(point(i), point(j))) : all;
+        if (collinear >= 0) {
+          const CollinearFilter filter(point(i), point(j), collinear, magnitude);
+          evaluate_thirds(ks, [&](std::int32_t k) { return filter.Maybe(point(k)); });
           continue;
         }
         if (!pass) {
-          for (auto kt = from; kt != ks.end(); ++kt) {
-            const std::int32_t k = *kt;
-            if (prev[k] > j) continue;
-            Evaluate(points, positions, incumbent, pair, i, j, k);
-          }
+          evaluate_thirds(ks, every);
           continue;
         }
         // Triples with a stored |D| of at least the split level take their
@@ -252,23 +253,15 @@ void RunPass(std::span<const TRealPoint> points, const Positions& positions, con
         const double tight_margin = pass->margins.ThirdAboveSplit(point(i), point(j));
         const int tight_level = levels->LevelFor(tight_margin);
         const auto& tight = corner_list(tight_margin);
-        for (auto kt = std::upper_bound(tight.begin(), tight.end(), j); kt != tight.end(); ++kt) {
-          const std::int32_t k = *kt;
-          if (prev[k] > j) continue;
-          Evaluate(points, positions, incumbent, pair, i, j, k);
-        }
+        evaluate_thirds(tight, every);
         if (&tight == &ks) continue;
         const double split = pass->margins.Split();
         const CollinearFilter filter(
             point(i), point(j),
             (split * (1 + 0x1p-51) + 0x1p-56 * magnitude * magnitude) * (1 + 0x1p-40), magnitude);
-        for (auto kt = from; kt != ks.end(); ++kt) {
-          const std::int32_t k = *kt;
-          if (prev[k] > j || levels->Allowed(tight_level, position(k)) || !filter.Maybe(point(k))) {
-            continue;
-          }
-          Evaluate(points, positions, incumbent, pair, i, j, k);
-        }
+        evaluate_thirds(ks, [&](std::int32_t k) {
+          return !levels->Allowed(tight_level, position(k)) && filter.Maybe(point(k));
+        });
       }
     }
   });
