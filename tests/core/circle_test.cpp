@@ -42,14 +42,48 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"right_triangle", {0, 0}, {4, 0}, {0, 3}, 2, 1.5, 2.5},
         // x1 == x2: the bisector of points 2 and 3 gives the centre's X.
         CircleCase{"shared_x", {0, 0}, {0, 2}, {2, 0}, 1, 1, std::sqrt(2.0)},
-        // A zero numerator over a negative difference leaves a negative zero.
-        CircleCase{"negative_zero_centre", {5, 0}, {0, 5}, {-5, 0}, -0.0, 0, 5},
+        // The centre's X is 5 + (-5), a positive zero.
+        CircleCase{"zero_centre_is_positive", {5, 0}, {0, 5}, {-5, 0}, 0.0, 0, 5},
         // Just above the determinant threshold.
         CircleCase{"tiny_triangle", {0, 0}, {1e-5, 0}, {0, 1e-5}, 5e-6, 5e-6,
                    std::sqrt(5e-11)},
         // The radius is measured from the first point, rounded twice.
-        CircleCase{"second_formula_example", {0, 3}, {0, 6}, {4, 6}, 2, 4.5, 2.5}),
+        CircleCase{"second_formula_example", {0, 3}, {0, 6}, {4, 6}, 2, 4.5, 2.5},
+        // Far from the origin the circle is as right as near it: every step
+        // works on differences from the first point.
+        CircleCase{"unit_triangle_at_three_million",
+                   {3000000, 3000000},
+                   {3000001, 3000000},
+                   {3000000, 3000001},
+                   3000000.5,
+                   3000000.5,
+                   0.70710678118654757},
+        CircleCase{"right_triangle_near_1e11",
+                   {1e11, 1e11},
+                   {1e11 + 1000, 1e11},
+                   {1e11, 1e11 + 600},
+                   1e11 + 500,
+                   1e11 + 300,
+                   std::sqrt(340000.0)},
+        CircleCase{"right_triangle_near_1e12",
+                   {-1e12, 1e12},
+                   {-1e12, 1e12 + 8},
+                   {-1e12 + 6, 1e12},
+                   -1e12 + 3,
+                   1e12 + 4,
+                   5}),
     CaseName<CircleCase>);
+
+TEST(CircleThroughTest, MetresOfAMapGridAreRightToTheMicrometre) {
+  // A 10 m triangle in UTM-like metres; the exact circumcentre and radius were
+  // worked out in rational arithmetic.
+  const auto circle =
+      CircleThrough({500000.12, 5500000.34}, {500010.5, 5500003.25}, {500004, 5500012.75});
+  ASSERT_TRUE(circle.has_value());
+  EXPECT_NEAR(circle->Xc, 500004.1626515634, 1e-6);
+  EXPECT_NEAR(circle->Yc, 5500005.887603701, 1e-6);
+  EXPECT_NEAR(circle->R, 6.864323600442229, 1e-6);
+}
 
 TEST(CircleThroughTest, TinyTriangleRadiusIsTheRoundedExtendedRoot) {
   // sqrt taken in extended precision and then rounded: compare against the
@@ -89,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoCircleCase{"determinant_overflow_at_max", {-kMax, 0}, {kMax, 0}, {0, 1}},
         // D = 2 fits, but the centre's Y does not.
         NoCircleCase{"centre_overflow", {0, 0}, {1e154, 0}, {3e153, 1e-154}},
-        // Same X everywhere but a rounded determinant above the threshold: the
-        // second bisector formula would divide by zero.
-        NoCircleCase{"equal_x_rounded_determinant",
+        // Same X everywhere: the differences are exact, so D is exactly zero
+        // even where absolute products of these sizes would round.
+        NoCircleCase{"equal_x_large_coordinates",
                      {12345679429.0, 6700432462.0},
                      {12345679429.0, 1463659930.0},
                      {12345679429.0, 3950575246.0}}),

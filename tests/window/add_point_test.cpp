@@ -65,9 +65,10 @@ TEST_F(AddPointTest, LabelsKeepThreeDecimalsForLongerNumbers) {
 }
 
 TEST_F(AddPointTest, NegativeZeroCentreShowsWithoutSign) {
-  Add("5", "0");
-  Add("0", "5");
+  // The centre's X is -0 + -0: a negative zero.
+  Add("-0", "5");
   Add("-5", "0");
+  Add("5", "0");
   EXPECT_EQ(form.LabelXc->text(), "Xc = 0.000");
   EXPECT_EQ(form.LabelYc->text(), "Yc = 0.000");
   EXPECT_EQ(form.LabelR->text(), "R = 5.000");

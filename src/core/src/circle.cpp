@@ -17,36 +17,35 @@ std::optional<double> Store(Extended v) {
 std::optional<Circle> CircleThrough(const TRealPoint& p1, const TRealPoint& p2,
                                     const TRealPoint& p3) {
   // Every operation below is on Extended and evaluates strictly left to right;
-  // products are formed left to right, e.g. (2*x1)*y2.
+  // products are formed left to right, e.g. (2*ax)*by. The circle is computed
+  // relative to the first point, so its rounding errors scale with the
+  // triangle's own size rather than with its distance from the origin.
   const Extended x1 = p1.X, y1 = p1.Y;
-  const Extended x2 = p2.X, y2 = p2.Y;
-  const Extended x3 = p3.X, y3 = p3.Y;
+  const Extended ax = Extended{p2.X} - x1, ay = Extended{p2.Y} - y1;
+  const Extended bx = Extended{p3.X} - x1, by = Extended{p3.Y} - y1;
   const Extended two = 2;
 
-  const auto d = Store(two * x1 * y2 - two * x1 * y3 + two * x2 * y3 - two * x2 * y1 +
-                       two * x3 * y1 - two * x3 * y2);
+  const auto d = Store(two * ax * by - two * bx * ay);
   if (!d || std::fabs(*d) < kDegenerateThreshold) return std::nullopt;
 
-  const Extended numerator = x3 * x1 * x1 + x3 * y1 * y1 - x2 * x1 * x1 - x2 * y1 * y1 +
-                             x1 * x2 * x2 + x1 * y2 * y2 - x3 * x2 * x2 - x3 * y2 * y2 +
-                             x2 * x3 * x3 + x2 * y3 * y3 - x1 * x3 * x3 - x1 * y3 * y3;
-  const auto yc_stored = Store(numerator / Extended{*d});
+  const Extended numerator = -(bx * ax * ax) - bx * ay * ay + ax * bx * bx + ax * by * by;
+  const auto yc_stored = Store(y1 + numerator / Extended{*d});
   if (!yc_stored) return std::nullopt;
-  const Extended yc = *yc_stored;
+  const Extended v = Extended{*yc_stored} - y1;
 
   // Centre X from the perpendicular bisector of points 1 and 2, or of points
   // 2 and 3 when the first two share their X.
   std::optional<double> xc_stored;
-  if (const Extended dx12 = x2 - x1; dx12 != 0) {
-    xc_stored =
-        Store((x2 * x2 + y2 * y2 - x1 * x1 - y1 * y1 + two * yc * y1 - two * yc * y2) / two / dx12);
+  if (ax != 0) {
+    xc_stored = Store(x1 + (ax * ax + ay * ay - two * v * ay) / two / ax);
   } else {
-    const Extended dx23 = x3 - x2;
+    const Extended dx23 = bx - ax;
     if (dx23 == 0) return std::nullopt;
-    xc_stored =
-        Store((x3 * x3 + y3 * y3 - x2 * x2 - y2 * y2 + two * yc * y2 - two * yc * y3) / two / dx23);
+    xc_stored = Store(
+        x1 + (bx * bx + by * by - ax * ax - ay * ay + two * v * ay - two * v * by) / two / dx23);
   }
   if (!xc_stored) return std::nullopt;
+  const Extended yc = *yc_stored;
   const Extended xc = *xc_stored;
 
   // The radius is measured from the first point.
