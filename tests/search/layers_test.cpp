@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "bestcircle/circle.h"
-#include "fast_search_bounds.h"
-#include "fast_search_layers.h"
-#include "fast_search_positions.h"
+#include "fast/layers.h"
+#include "fast/positions.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
@@ -92,37 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerRun{"NearCollinear", families::Family::kNearCollinear, 70000, 1e-5, 6},
                       LayerRun{"SmallUniform", families::Family::kUniform, 3000, 1e-3, 10}),
     [](const ::testing::TestParamInfo<LayerRun>& param) { return std::string(param.param.name); });
-
-// The third corner's bound, loose and above the split level, against how deep
-// the third corner of a computed circle actually lies inside it, on nearly
-// collinear triples whose determinants straddle the split level.
-TEST(CornerMarginsTest, ThirdCornerBoundsCoverTheComputedCircles) {
-  std::mt19937_64 rng(777);
-  const auto points = families::Generate(families::Family::kNearCollinear, 400, rng);
-  const Positions positions = GroupPositions(points);
-  const CornerMargins margins(positions, CornerMargins::Tier::kAll);
-  ASSERT_TRUE(margins.usable());
-  std::size_t below_split = 0, above_split = 0;
-  for (std::size_t t = 0; t < 200000; ++t) {
-    const TRealPoint& p1 = points[rng() % points.size()];
-    const TRealPoint& p2 = points[rng() % points.size()];
-    const TRealPoint& p3 = points[rng() % points.size()];
-    const auto circle = CircleThrough(p1, p2, p3);
-    if (!circle) continue;
-    const Extended two = 2;
-    const auto d = static_cast<double>(two * p1.X * p2.Y - two * p1.X * p3.Y + two * p2.X * p3.Y -
-                                       two * p2.X * p1.Y + two * p3.X * p1.Y - two * p3.X * p2.Y);
-    const bool above = std::fabs(d) >= margins.Split();
-    (above ? above_split : below_split) += 1;
-    const double bound = above ? margins.ThirdAboveSplit(p1, p2) : margins.Third(p1, p2);
-    const Extended dx = Extended{p3.X} - circle->Xc, dy = Extended{p3.Y} - circle->Yc;
-    const Extended depth = Extended{circle->R} - std::sqrt(dx * dx + dy * dy);
-    EXPECT_LE(static_cast<double>(depth), bound) << t;
-    EXPECT_LE(margins.ThirdAboveSplit(p1, p2), margins.Third(p1, p2));
-  }
-  EXPECT_GT(below_split, 100u);
-  EXPECT_GT(above_split, 100u);
-}
 
 }  // namespace
 }  // namespace bestcircle::fast

@@ -1,6 +1,6 @@
 #include "bestcircle/best_circle.h"
-#include "fast_search_engine.h"
-#include "fast_search_positions.h"
+#include "fast/engine.h"
+#include "fast/positions.h"
 
 namespace bestcircle {
 

@@ -1,4 +1,4 @@
-#include "fast_search_positions.h"
+#include "fast/positions.h"
 
 #include <tbb/parallel_sort.h>
 
@@ -92,7 +92,24 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
       out.position_of[t] = out.position_of[static_cast<std::size_t>(out.previous[t])];
     }
   }
+  out.index_start.assign(m + 1, 0);
+  for (std::size_t q = 0; q < m; ++q) {
+    out.index_start[q + 1] = out.index_start[q] + out.multiplicity[q];
+  }
+  out.index_list.resize(n);
+  std::vector<std::int32_t> fill(out.index_start.begin(), out.index_start.end() - 1);
+  for (std::size_t t = 0; t < n; ++t) {
+    const auto q = static_cast<std::size_t>(out.position_of[t]);
+    out.index_list[static_cast<std::size_t>(fill[q]++)] = static_cast<std::int32_t>(t);
+  }
   return out;
+}
+
+std::int32_t Positions::FirstIndexAfter(std::int32_t q, std::int32_t after) const {
+  const auto begin = index_list.begin() + index_start[static_cast<std::size_t>(q)];
+  const auto end = index_list.begin() + index_start[static_cast<std::size_t>(q) + 1];
+  const auto it = std::upper_bound(begin, end, after);
+  return it == end ? -1 : *it;
 }
 
 }  // namespace bestcircle::fast

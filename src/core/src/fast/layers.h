@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fast_search_positions.h"
+#include "fast/positions.h"
 
 namespace bestcircle::fast {
 

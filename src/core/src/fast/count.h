@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bestcircle/circle.h"
-#include "fast_search_positions.h"
+#include "fast/positions.h"
 
 namespace bestcircle::fast {
 

@@ -22,8 +22,15 @@ struct Positions {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<std::int32_t> multiplicity;
+  // The indices of each position in increasing order: those of position q are
+  // index_list[index_start[q] .. index_start[q + 1]).
+  std::vector<std::int32_t> index_start;
+  std::vector<std::int32_t> index_list;
 
   std::size_t size() const { return x.size(); }
+
+  // The first index of position q after index `after`, or -1 if none.
+  std::int32_t FirstIndexAfter(std::int32_t q, std::int32_t after) const;
 };
 
 Positions GroupPositions(std::span<const TRealPoint> points);

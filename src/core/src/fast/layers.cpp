@@ -1,4 +1,4 @@
-#include "fast_search_layers.h"
+#include "fast/layers.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

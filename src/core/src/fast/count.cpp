@@ -1,4 +1,4 @@
-#include "fast_search_count.h"
+#include "fast/count.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,304 @@
+#include "fast/engine.h"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fast/count.h"
+#include "fast/error_model.h"
+#include "fast/incumbent.h"
+#include "fast/layers.h"
+#include "fast/screen.h"
+#include "fast/strip_grid.h"
+#include "fast/work_order.h"
+
+// What makes skipping a triple safe. The search must return exactly what the
+// reference returns: the largest count, then the lexicographically first
+// index triple. So every triple that could still win is evaluated with the
+// circle routine and counted exactly; a triple is skipped only when
+//  (I1) an index triple realising the same ordered positions with smaller
+//       indices exists: it has the same circle and the same count and wins
+//       the tie (first occurrences only, in the pair loop and the third
+//       corners alike);
+//  (I2) its count cannot reach the bar: the incumbent's count for triples
+//       that come before it, one more for those after, and nothing above
+//       n - 3 (the incumbent only ever improves, so a bar once missed stays
+//       missed);
+//  (I3) one of its corners lies deeper than that corner's margin inside
+//       enough convex layers: then more than n - 1 - c0 points lie beyond the
+//       circle through that corner by more than the margin, and the error
+//       model says such points are never counted inside, so at most c0 - 1
+//       of the others are;
+//  (I4) the margins of (I3) are those of the triple's class: a tame triple
+//       (|D*| >= kTameShare |a| S) is bounded with its pair's own bisector
+//       amplification; a thin one has its third corner in the pair's strip,
+//       which the grid walk covers, and its first two corners are bounded as
+//       for any triple with a circle, separately for steep pairs.
+// Where the layers rule nothing out (small or degenerate sets), every triple
+// is evaluated: that pass is exact by (I1) and (I2) alone.
+namespace bestcircle::fast {
+namespace {
+
+// Below this many positions every triple is cheaper than the layers.
+constexpr std::size_t kRestrictFrom = 48;
+
+struct Search {
+  std::span<const TRealPoint> points;
+  const Positions& positions;
+  const Screen& screen;
+  Incumbent& incumbent;
+
+  const TRealPoint& Point(std::int32_t t) const { return points[static_cast<std::size_t>(t)]; }
+  std::int32_t PositionOf(std::int32_t t) const {
+    return positions.position_of[static_cast<std::size_t>(t)];
+  }
+
+  // Evaluates one triple exactly and offers it if it reaches the bar.
+  void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k) const {
+    const std::int32_t need = incumbent.Need(i);
+    const auto n = static_cast<std::int32_t>(points.size());
+    if (need > n - 3) return;
+    const TRealPoint &p1 = Point(i), &p2 = Point(j), &p3 = Point(k);
+    if (screen.CertainlyBelow(p1, p2, p3, PositionOf(i), PositionOf(j), PositionOf(k), need)) {
+      return;
+    }
+    const auto circle = CircleThrough(p1, p2, p3);
+    if (!circle) return;
+    const std::int32_t count = CountInsideAtLeast(positions, n, *circle, {p1, p2, p3}, need);
+    if (count >= need) incumbent.Offer({i, j, k, count, *circle});
+  }
+};
+
+// The positions allowed as corners at each level of a ladder of margins, and
+// the indices at those positions, in increasing order.
+class Ladder {
+ public:
+  Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
+      : levels_(positions, base_margin, beyond), indices_(CandidateLevels::kLevels) {
+    for (std::size_t t = 0; t < positions.position_of.size(); ++t) all_.push_back(Index(t));
+    for (int level = 0; level < CandidateLevels::kLevels; ++level) {
+      if (levels_.All(level)) continue;
+      auto& list = indices_[static_cast<std::size_t>(level)];
+      for (std::size_t t = 0; t < positions.position_of.size(); ++t) {
+        if (levels_.Allowed(level, positions.position_of[t])) list.push_back(Index(t));
+      }
+    }
+  }
+
+  // Whether the layers rule anything out at all.
+  bool Useful() const { return !levels_.All(0); }
+  bool Allowed(double margin, std::int32_t position) const {
+    return levels_.Allowed(levels_.LevelFor(margin), position);
+  }
+  // The indices whose positions the margin allows.
+  const std::vector<std::int32_t>& Indices(double margin) const {
+    const int level = levels_.LevelFor(margin);
+    if (level < 0 || levels_.All(level)) return all_;
+    return indices_[static_cast<std::size_t>(level)];
+  }
+  const std::vector<std::int32_t>& All() const { return all_; }
+
+ private:
+  static std::int32_t Index(std::size_t t) { return static_cast<std::int32_t>(t); }
+
+  CandidateLevels levels_;
+  std::vector<std::vector<std::int32_t>> indices_;
+  std::vector<std::int32_t> all_;
+};
+
+std::vector<std::int32_t> FirstOccurrences(const Positions& positions,
+                                           const std::vector<std::int32_t>& indices) {
+  std::vector<std::int32_t> out;
+  for (const std::int32_t t : indices) {
+    if (positions.previous[static_cast<std::size_t>(t)] < 0) out.push_back(t);
+  }
+  return out;
+}
+
+// A first incumbent from far-out positions, which in most sets already holds
+// the winning count and lets the passes stop early.
+void SeedIncumbent(const Search& search) {
+  constexpr std::int32_t kSeedPositions = 24;
+  // Position ids run far-out first: the first indices of the farthest ones.
+  std::vector<std::int32_t> seeds;
+  for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
+    seeds.push_back(search.positions.index_list[static_cast<std::size_t>(
+        search.positions.index_start[q])]);
+  }
+  std::sort(seeds.begin(), seeds.end());
+  const std::size_t s = seeds.size();
+  tbb::parallel_for(std::size_t{0}, s, [&](std::size_t a) {
+    for (std::size_t b = a + 1; b < s; ++b) {
+      for (std::size_t c = b + 1; c < s; ++c) search.Evaluate(seeds[a], seeds[b], seeds[c]);
+    }
+  });
+}
+
+// Every triple, for the sets the layers cannot help with.
+void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all) {
+  const std::int32_t* prev = search.positions.previous.data();
+  ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
+              [&](std::int32_t i, std::int32_t j) {
+                for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end();
+                     ++kt) {
+                  if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+                }
+              });
+}
+
+// Upper bound on |q - p| / |q.x - p.x| for a pair with distinct X.
+double Amplification(const TRealPoint& p, const TRealPoint& q) {
+  const double dx = std::fabs(q.X - p.X), dy = std::fabs(q.Y - p.Y);
+  return RoundUp((dx + dy) / dx);
+}
+
+// The bisector class of the triples of one pair.
+TripleClass PairClass(const SetFacts& set, const TRealPoint& p1, const TRealPoint& p2,
+                      double lambda, double second_pair_amplification) {
+  if (p2.X - p1.X != 0) return {Bisector::kFirstPair, lambda, Amplification(p1, p2)};
+  return {Bisector::kSecondPair, lambda,
+          std::min(second_pair_amplification, RoundUp(set.span / set.min_x_gap))};
+}
+
+// The tame triples: corners of each pair from the ladder at the pair's own
+// margins.
+void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder) {
+  const double lambda = TameLambda();
+  // The first two corners at the margins of every tame triple: the largest
+  // bisector amplification of the set.
+  const double widest = RoundUp(set.span / set.min_x_gap);
+  const CornerBounds any = BoundsFor(set, {Bisector::kFirstPair, lambda, widest});
+  const CornerBounds any_second =
+      BoundsFor(set, {Bisector::kSecondPair, lambda, std::min(widest, 0x1p22)});
+  const auto firsts =
+      FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
+  const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
+  const std::int32_t* prev = search.positions.previous.data();
+  ForEachPair(search.positions, firsts, seconds, search.incumbent,
+              [&](std::int32_t i, std::int32_t j) {
+                // With x1 = x2 the centre's X comes from the second and third
+                // corners, whose X differ by at least 2^-22 S in a tame triple.
+                const TripleClass triples =
+                    PairClass(set, search.Point(i), search.Point(j), lambda, 0x1p22);
+                const CornerBounds bounds = BoundsFor(set, triples);
+                const auto& thirds = ladder.Indices(bounds.third);
+                for (auto kt = std::upper_bound(thirds.begin(), thirds.end(), j);
+                     kt != thirds.end(); ++kt) {
+                  if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+                }
+              });
+}
+
+// The thin triples of one pair: third corners near the line through the
+// first two (I4).
+void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& grid,
+                   std::int32_t i, std::int32_t j) {
+  const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
+  const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
+  const double chord = RoundUp(std::sqrt(ax * ax + ay * ay));
+  // Thin means |D*| < kTameShare |a| S, that is |cross(a, b)| below half of
+  // it; the cross product in double is within 2^-48 |a| S of the exact one.
+  const double cross_limit = RoundUp(chord * set.span * (kTameShare / 2 + 0x1p-47));
+  const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
+  grid.ForEachNearLine(p1, p2, RoundUp(set.span * (kTameShare / 2 + 0x1p-47)),
+                       [&](std::int32_t q) {
+                         if (q == q1 || q == q2) return;
+                         const auto uq = static_cast<std::size_t>(q);
+                         const double bx = search.positions.x[uq] - p1.X;
+                         const double by = search.positions.y[uq] - p1.Y;
+                         if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
+                         const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+                         if (k >= 0) search.Evaluate(i, j, k);
+                       });
+}
+
+// The thin triples: any first two corners the margins of every triple with a
+// circle allow, and the third in the strip along them. Pairs whose bisector
+// amplification exceeds kSteepAmplification get their own margins.
+void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder) {
+  const double lambda = AnyLambda(set);
+  const double widest = RoundUp(set.span / set.min_x_gap);
+  const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
+  const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
+  const double first_margin = std::max(level.first, level_second.first);
+  const double second_margin = std::max(level.second, level_second.second);
+  const StripGrid grid(search.positions);
+  const auto firsts = FirstOccurrences(search.positions, ladder.Indices(first_margin));
+  ForEachPair(search.positions, firsts, ladder.Indices(second_margin), search.incumbent,
+              [&](std::int32_t i, std::int32_t j) { EvaluateStrip(search, set, grid, i, j); });
+
+  // Steep pairs: (|dx| + |dy|) / |dx| > kSteepAmplification, so
+  // 0 < |dx| < sqrt(2) S / kSteepAmplification.
+  // Their corners were allowed above only if they pass the smaller margins,
+  // so each is checked here against its own.
+  const Positions& positions = search.positions;
+  std::vector<std::int32_t> by_x(positions.size());
+  for (std::size_t q = 0; q < by_x.size(); ++q) by_x[q] = static_cast<std::int32_t>(q);
+  std::sort(by_x.begin(), by_x.end(), [&](std::int32_t a, std::int32_t b) {
+    return positions.x[static_cast<std::size_t>(a)] < positions.x[static_cast<std::size_t>(b)];
+  });
+  const double window = RoundUp(2 * set.span / kSteepAmplification);
+  tbb::parallel_for(std::size_t{0}, by_x.size(), [&](std::size_t s) {
+    const std::int32_t qa = by_x[s];
+    const double xa = positions.x[static_cast<std::size_t>(qa)];
+    for (std::size_t t = s + 1; t < by_x.size(); ++t) {
+      const std::int32_t qb = by_x[t];
+      const double xb = positions.x[static_cast<std::size_t>(qb)];
+      if (xb - xa > window) break;
+      if (xb == xa) continue;
+      for (const auto& [first, second] : {std::pair{qa, qb}, std::pair{qb, qa}}) {
+        const std::int32_t i = positions.index_list[static_cast<std::size_t>(
+            positions.index_start[static_cast<std::size_t>(first)])];
+        const std::int32_t j = positions.FirstIndexAfter(second, i);
+        if (j < 0 || search.incumbent.Closed(i)) continue;
+        const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
+        const double a = Amplification(p1, p2);
+        if (!(a > kSteepAmplification)) continue;  // covered above
+        const CornerBounds own = BoundsFor(set, {Bisector::kFirstPair, lambda, a});
+        if (!ladder.Allowed(own.first, first) || !ladder.Allowed(own.second, second)) continue;
+        EvaluateStrip(search, set, grid, i, j);
+      }
+    }
+  });
+}
+
+}  // namespace
+
+std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
+                                        const Positions& positions) {
+  const std::size_t n = points.size();
+  if (n < 3) return std::nullopt;
+  Incumbent incumbent(static_cast<std::int32_t>(n));
+  const SetFacts set = StudySet(positions);
+  const Screen screen(positions, set, static_cast<std::int32_t>(n));
+  const Search search{points, positions, screen, incumbent};
+  SeedIncumbent(search);
+
+  std::vector<std::int32_t> all(n);
+  for (std::size_t t = 0; t < n; ++t) all[t] = static_cast<std::int32_t>(t);
+  if (positions.size() < kRestrictFrom) {
+    ExhaustivePass(search, all);
+    return incumbent.Result();
+  }
+
+  // With the incumbent's count c0, a corner of a triple that can still win
+  // has at most n - 1 - c0 points beyond it at its margin (I3).
+  const std::int64_t beyond =
+      std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
+  const CornerBounds smallest =
+      BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
+  const Ladder ladder(positions, smallest.first, beyond);
+  if (!ladder.Useful()) {
+    ExhaustivePass(search, all);
+    return incumbent.Result();
+  }
+  TamePass(search, set, ladder);
+  ThinPass(search, set, ladder);
+  return incumbent.Result();
+}
+
+}  // namespace bestcircle::fast

@@ -1,0 +1,164 @@
+#include "fast/error_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "bestcircle/circle.h"
+
+// The circle routine works on differences from the first point, in extended
+// precision (unit roundoff u = 2^-64), and stores D, Yc, Xc and R as doubles
+// (2^-53). The bounds, for every triple with a circle:
+//
+//  (1) Differences. ax, ay, bx, by are each within u of their exact values.
+//  (2) Determinant. D = 2 ax by - 2 bx ay: two products of perturbed inputs
+//      (3u each) and a subtraction, then the store, so
+//      |D - D*| <= 2^-60 |a| |b| + 2^-52.5 |D|, using |ax by| + |bx ay| <=
+//      |a| |b|. With lambda = |a| |b| / |D| this bounds D* against D.
+//  (3) Numerator. N: four products of three perturbed factors (5u each) and
+//      three additions, each below u times the sum of the terms, which is at
+//      most |a| |b| (|a| + |b|): |N - N*| <= 2^-61 |a| |b| (|a| + |b|).
+//  (4) Height. Yc = y1 + N / D, the quotient and the sum rounded in extended
+//      and the result stored: with |v*| = |Yc* - y1| <= R* and |Yc| <= M + R*,
+//      dY = |Yc - Yc*| <= 2^-59 lambda (2S + R*) + 2^-51 R* + 2^-52 M. When the
+//      set is exact, D and N carry no error and dY <= 2^-52 (M + R*).
+//      With x1 = x2 (second bisector), D = -2 bx ay and N = -bx ay ay, so
+//      N / D = ay / 2 within 2^-52.8, and dY <= 2^-52 (2S + M).
+//  (5) Along the bisector. Xc is the X of the exact bisector of the pair at
+//      height Yc, up to the rounding of that formula: its numerator (terms
+//      below |a|^2 and 2 |v| |a|) is within 6u of their sum, divided by the X
+//      difference dx of the pair, and the result is stored. The exact centre
+//      is on the same bisector at height Yc*, A = |q - p| / |dx| apart per
+//      unit of height, so |c - c*| <= A (dY + 2^-59 (S + R)) + 2^-52 (M + R),
+//      R the computed radius.
+//  (6) Radius. R is the stored root of the squared distance from p1 to the
+//      stored centre: R = |p1 - c| (1 + t), |t| <= 2^-52.9, and R <= R* + E.
+//  (7) Count. A point q counted inside has |q - c| < R (1 + 2^-61), so
+//      |q - c| < |p1 - c| (1 + 2^-52): at most 2^-52 R beyond the circle
+//      through p1 about c. The second corner lies on the computed circle
+//      within 2^-52 (R1 + R2) + 2^-51 (M + R1) (the centre is on its bisector
+//      within the rounding of (5), or, with x1 = x2, within that of (4)); the
+//      third within 2 |c - c*| of the circle through p1, since it lies on the
+//      exact one.
+// Every bound below is one of these, with generous constants, rounded up.
+namespace bestcircle::fast {
+namespace {
+
+// |D - D*| <= 2^-60 |a| |b| + 2^-52.5 |D|, (2).
+constexpr double kDetRelative = 0x1.7p-53;  // just above 2^-52.5
+constexpr double kDetProducts = 0x1p-60;
+
+// Largest binary exponent e such that v is an integer multiple of 2^e.
+int LowestBitExponent(double v) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(v), &exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int trailing = 0;
+  while ((mantissa & 1u) == 0) {
+    mantissa >>= 1;
+    ++trailing;
+  }
+  return exponent - 53 + trailing;
+}
+
+}  // namespace
+
+SetFacts StudySet(const Positions& positions) {
+  SetFacts facts;
+  const std::size_t m = positions.size();
+  if (m == 0) return facts;
+  double lox = positions.x[0], hix = lox, loy = positions.y[0], hiy = loy;
+  int grain = 1 << 30;
+  for (std::size_t q = 0; q < m; ++q) {
+    const double x = positions.x[q], y = positions.y[q];
+    lox = std::min(lox, x);
+    hix = std::max(hix, x);
+    loy = std::min(loy, y);
+    hiy = std::max(hiy, y);
+    if (x != 0) grain = std::min(grain, LowestBitExponent(x));
+    if (y != 0) grain = std::min(grain, LowestBitExponent(y));
+  }
+  const double wide = std::max(hix - lox, hiy - loy);
+  facts.span = RoundUp(std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)));
+  facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
+
+  std::vector<double> xs(positions.x);
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t q = 1; q < m; ++q) {
+    if (xs[q] != xs[q - 1]) {
+      facts.min_x_gap = std::min(facts.min_x_gap, (xs[q] - xs[q - 1]) * (1 - 0x1p-50));
+    }
+  }
+
+  // In units of 2^grain every coordinate is an integer; below 2^20 units of
+  // extent, differences, the products of D (< 2^42) and those of N with
+  // their sums (< 2^62) are all exact in extended precision.
+  facts.exact = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p20;
+  const double threshold = kDegenerateThreshold;
+  if (facts.exact) {
+    facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grain + 1));
+  } else {
+    const double s2 = facts.span * facts.span;
+    if (kDetProducts * s2 <= threshold / 4) {
+      facts.det_floor = threshold * (1 - kDetRelative) - RoundUp(kDetProducts * s2);
+    }
+  }
+  if (!std::isfinite(facts.span) || !std::isfinite(facts.magnitude)) facts.det_floor = 0;
+  return facts;
+}
+
+double TameLambda() {
+  // lambda* <= 1 / kTameShare by definition; the computed lambda is within
+  // 1 + 2^-38 of it by (2).
+  return (1 / kTameShare) * (1 + 0x1p-30);
+}
+
+double AnyLambda(const SetFacts& set) {
+  if (!(set.det_floor > 0)) return kInfinity;
+  return RoundUp(set.span * set.span / set.det_floor);
+}
+
+CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {
+  CornerBounds out;
+  const double s = set.span, m = set.magnitude, lambda = triples.lambda, a = triples.amplification;
+  if (!std::isfinite(lambda) || !std::isfinite(a) || !std::isfinite(s * s * s)) return out;
+
+  // R* = |a| |b| |a - b| / |D*| <= lambda* S; lambda* from lambda by (2).
+  double lambda_star = lambda;
+  if (!set.exact) {
+    const double shrink = 1 - kDetRelative - kDetProducts * lambda;
+    if (!(shrink >= 0.5)) return out;
+    lambda_star = lambda / shrink;
+  }
+  const double r_star = RoundUp(lambda_star * s);
+
+  // (4): the height error.
+  double dy;
+  if (triples.bisector == Bisector::kSecondPair) {
+    dy = 0x1p-52 * (2 * s + m);
+  } else if (set.exact) {
+    dy = 0x1p-52 * (m + r_star);
+  } else {
+    dy = 0x1p-59 * lambda * (2 * s + r_star) + 0x1p-51 * r_star + 0x1p-52 * m;
+  }
+  dy = RoundUp(dy * (1 + 0x1p-50));
+
+  // (5) with R <= (R* + E)(1 + 2^-52), solved for E.
+  const double feedback = (a * 0x1p-59 + 0x1p-52) * (1 + 0x1p-50);
+  if (!(feedback <= 0.5)) return out;
+  const double base = a * (dy + 0x1p-59 * (s + r_star)) + 0x1p-52 * (m + r_star);
+  const double e = RoundUp(base * (1 + 0x1p-50) / (1 - feedback));
+  if (!std::isfinite(e)) return out;
+
+  // (6) and (7).
+  const double r = RoundUp((r_star + e) * (1 + 0x1p-52));
+  out.centre_error = e;
+  out.radius = r;
+  out.first = RoundUp(0x1p-51 * r);
+  out.second = RoundUp(0x1p-49 * (r + m));
+  out.third = RoundUp(0x1p-51 * r + 2 * e * (1 + 0x1p-50));
+  return out;
+}
+
+}  // namespace bestcircle::fast

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <limits>
+
+#include "fast/positions.h"
+
+// How far the circle routine's results can be from the exact circle of the
+// three (double) points, and what that means for where a triple's corners can
+// lie. Everything here is an upper bound computed in double and rounded up;
+// the derivations are next to the definitions in error_model.cpp.
+//
+// Notation: a = p2 - p1, b = p3 - p1; D* and c* the exact determinant and
+// circumcentre, R* = |p1 - c*|; D, c = (Xc, Yc), R the stored results;
+// lambda = |a| |b| / |D| (1 / (2 sin) of the angle at p1, a conditioning
+// number); S bounds every distance between two points and M every coordinate.
+namespace bestcircle::fast {
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// A bound of a few dozen non-negative double operations, each rounded to
+// nearest, is within a factor (1 + 2^-53)^64 < 1 + 2^-46 of its exact value:
+// multiplying by this factor once at the end covers them.
+inline double RoundUp(double bound) { return bound * (1 + 0x1p-45); }
+
+// The facts about the whole set the bounds rest on.
+struct SetFacts {
+  double span = 0;       // S: the bounding box's diagonal
+  double magnitude = 0;  // M: the largest coordinate magnitude
+  // The smallest non-zero X difference between two positions: every bisector
+  // amplification |q - p| / |q.x - p.x| is at most S / min_x_gap.
+  double min_x_gap = kInfinity;
+  // Every coordinate is an integer multiple of 2^e and the set is small in
+  // those units, so that the differences, D and the Yc numerator are computed
+  // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
+  bool exact = false;
+  // The smallest |D*| of any triple that has a circle, or 0 when no bound
+  // exists (rounding can then turn a collinear triple into a circle).
+  double det_floor = 0;
+};
+
+SetFacts StudySet(const Positions& positions);
+
+// Which bisector gives the centre's X: that of points 1 and 2 (their X
+// differ), or that of points 2 and 3.
+enum class Bisector { kFirstPair, kSecondPair };
+
+// One class of triples: everything the bounds below need to know of them.
+struct TripleClass {
+  Bisector bisector = Bisector::kFirstPair;
+  double lambda = kInfinity;     // bound on |a| |b| / |D|
+  double amplification = 1;      // bound on |q - p| / |q.x - p.x| of the bisector pair
+};
+
+// Bounds for one class of triples, valid for every triple of the class that
+// has a circle.
+struct CornerBounds {
+  double centre_error = kInfinity;  // |c - c*|
+  double radius = kInfinity;        // the stored R
+  // How far beyond the circle through each corner (about the stored centre) a
+  // point counted inside can lie: p1, p2 and p3 each lie within their margin
+  // of the line through them, normal to the centre's direction, for every
+  // point counted inside.
+  double first = kInfinity;
+  double second = kInfinity;
+  double third = kInfinity;
+};
+
+CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples);
+
+// Triples are tame when |D*| >= kTameShare |a| S: then lambda <= 1 / kTameShare,
+// and the others are thin, with the third corner within kTameShare S / 2 of
+// the line through the first two.
+inline constexpr double kTameShare = 0x1p-21;
+
+// The largest lambda of a tame triple, and of any triple (infinite when the
+// set has no determinant floor).
+double TameLambda();
+double AnyLambda(const SetFacts& set);
+
+// Pairs whose bisector amplification exceeds this are steep and have passes of
+// their own among the thin triples.
+inline constexpr double kSteepAmplification = 0x1p20;
+
+}  // namespace bestcircle::fast

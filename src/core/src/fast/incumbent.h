@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <tuple>
+
+#include "bestcircle/best_circle.h"
+
+namespace bestcircle::fast {
+
+// The best triple so far, shared by all workers: the largest count, then the
+// lexicographically first triple. Its count and first index are also packed
+// into one atomic word, so that every triple can read the bar it has to clear
+// without taking the lock. Which worker offers what, and when, does not change
+// the final result.
+class Incumbent {
+ public:
+  explicit Incumbent(std::int32_t point_count) : point_count_(point_count) {}
+
+  // The count a triple with first index i must reach to matter: ties are kept
+  // for triples that may come before the incumbent, while one that starts
+  // after it has to beat it.
+  std::int32_t Need(std::int32_t i) const {
+    const std::uint64_t word = packed_.load(std::memory_order_relaxed);
+    const auto count = static_cast<std::int32_t>(word >> 32) - 1;
+    const auto first = static_cast<std::uint32_t>(word);
+    return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
+  }
+
+  // No triple with first index i can win any more: nothing exceeds n - 3.
+  bool Closed(std::int32_t i) const { return Need(i) > point_count_ - 3; }
+
+  void Offer(const BestCircle& candidate) {
+    std::lock_guard lock(mutex_);
+    if (best_) {
+      const auto key = [](const BestCircle& b) { return std::tuple(-b.count, b.i, b.j, b.k); };
+      if (key(candidate) >= key(*best_)) return;
+    }
+    best_ = candidate;
+    packed_.store((static_cast<std::uint64_t>(candidate.count + 1) << 32) |
+                      static_cast<std::uint32_t>(candidate.i),
+                  std::memory_order_relaxed);
+  }
+
+  std::optional<BestCircle> Result() const { return best_; }
+
+ private:
+  std::int32_t point_count_;
+  std::mutex mutex_;
+  std::optional<BestCircle> best_;
+  // (count + 1) << 32 | first index; no incumbent yet means count -1 and a
+  // first index no triple exceeds.
+  std::atomic<std::uint64_t> packed_{0xFFFFFFFFu};
+};
+
+}  // namespace bestcircle::fast

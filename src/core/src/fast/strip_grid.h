@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bestcircle/point.h"
+#include "fast/positions.h"
+
+namespace bestcircle::fast {
+
+// A uniform grid of the positions, for finding those near a line: the third
+// corners of the thin triples of a pair.
+class StripGrid {
+ public:
+  explicit StripGrid(const Positions& positions);
+
+  // Calls visit(q) for every position q within half_width of the line through
+  // p and r (p != r), and for some farther ones: callers apply their own test.
+  template <class Visit>
+  void ForEachNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
+                       Visit&& visit) const {
+    ForEachCellNearLine(p, r, half_width, [&](std::size_t cell) {
+      for (std::int32_t t = cell_start_[cell]; t < cell_start_[cell + 1]; ++t) {
+        visit(cell_list_[static_cast<std::size_t>(t)]);
+      }
+    });
+  }
+
+ private:
+  template <class VisitCell>
+  void ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
+                           VisitCell&& visit) const;
+
+  std::size_t Column(double x) const;
+  std::size_t Row(double y) const;
+
+  double lox_ = 0, loy_ = 0, hx_ = 1, hy_ = 1;
+  std::size_t nx_ = 1, ny_ = 1;
+  std::vector<std::int32_t> cell_start_;
+  std::vector<std::int32_t> cell_list_;
+};
+
+}  // namespace bestcircle::fast
+
+#include "fast/strip_grid_walk.h"
