@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,36 +224,45 @@ void PrintCores() {
               sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-}  // namespace
+// The sizes of one table and the columns the targets are judged at.
+struct Sizes {
+  std::vector<std::size_t> n;
+  std::size_t uniform_column = 0;  // the size compared with uniform points
 
-int main(int argc, char** argv) {
-  const Options options = Parse(argc, argv);
-  const std::vector<std::size_t> sizes =
-      options.quick ? std::vector<std::size_t>{1000, 10000}
-                    : std::vector<std::size_t>{1000, 10000, 100000, 1000000};
-  const std::size_t largest = sizes.back();
-  std::size_t uniform_column = 0;
-  while (sizes[uniform_column] != kUniformComparedAt) ++uniform_column;
+  std::size_t Largest() const { return n.back(); }
+  std::size_t BelowLargest() const { return n.size() - 2; }
+};
 
-  PrintCores();
-  std::printf(
-      "fast search: median wall seconds of repeated in-process runs; each measurement\n"
-      "stopped after %.0f s, the whole table after %.0f s\n\n",
-      options.budget, options.total_budget);
-  std::fflush(stdout);
+Sizes SizesFor(const Options& options) {
+  Sizes sizes;
+  sizes.n = options.quick ? std::vector<std::size_t>{1000, 10000}
+                          : std::vector<std::size_t>{1000, 10000, 100000, 1000000};
+  while (sizes.n[sizes.uniform_column] != kUniformComparedAt) ++sizes.uniform_column;
+  return sizes;
+}
 
+bool ReferenceOnly(const Options& options, const Row& row) {
+  return options.only && row.spec.family != *options.only;
+}
+
+std::string FamilyName(const Row& row) {
+  return std::string(bestcircle::families::Name(row.spec.family));
+}
+
+// Measures every row, sizes in increasing order, within the budgets; reports
+// each measurement on standard error as it ends.
+void MeasureRows(const Options& options, const Sizes& sizes, std::vector<Row>& rows) {
   const auto start = Clock::now();
   const auto remaining = [&] {
     return options.total_budget - std::chrono::duration<double>(Clock::now() - start).count();
   };
-  std::vector<Row> rows = Rows(options);
   for (Row& row : rows) {
-    const bool reference_only = options.only && row.spec.family != *options.only;
     bool too_slow = false;
-    for (const std::size_t n : sizes) {
+    for (const std::size_t n : sizes.n) {
       SearchTime time;
-      const bool asked = !reference_only || n == kUniformComparedAt;
-      const bool with_yardstick = asked && n == largest;
+      const bool asked = !ReferenceOnly(options, row) || n == kUniformComparedAt;
+      // The yardstick is cheap: it is measured even where the search is not.
+      const bool with_yardstick = asked && n == sizes.Largest();
       const double limit = std::min(options.budget, remaining());
       if (!asked) {
         time.state = State::kNotAsked;
@@ -268,36 +276,41 @@ int main(int argc, char** argv) {
         if (with_yardstick) row.yardstick = measured.yardstick;
       }
       too_slow = too_slow || time.state == State::kTimedOut || time.state == State::kFailed;
-      std::fprintf(stderr, "%s %s: %s\n",
-                   std::string(bestcircle::families::Name(row.spec.family)).c_str(),
-                   SizeName(n).c_str(), TimeText(time).c_str());
+      std::fprintf(stderr, "%s %s: %s\n", FamilyName(row).c_str(), SizeName(n).c_str(),
+                   TimeText(time).c_str());
       row.times.push_back(time);
     }
   }
+}
 
-  double uniform_reference = 0;
+double UniformReference(const Sizes& sizes, const std::vector<Row>& rows) {
   for (const Row& row : rows) {
-    const SearchTime& t = row.times[uniform_column];
-    if (row.spec.family == Family::kUniform && t.state == State::kMeasured) {
-      uniform_reference = t.seconds;
-    }
+    const SearchTime& t = row.times[sizes.uniform_column];
+    if (row.spec.family == Family::kUniform && t.state == State::kMeasured) return t.seconds;
   }
+  return 0;
+}
 
+double YardstickSeconds(const Row& row) {
+  return row.yardstick ? row.yardstick->seconds : 0;
+}
+
+void PrintTimes(const Sizes& sizes, const std::vector<Row>& rows, double uniform) {
+  const std::size_t below = sizes.BelowLargest();
   const std::string growth_name =
-      "growth " + SizeName(sizes[sizes.size() - 2]) + "-" + SizeName(largest);
+      "growth " + SizeName(sizes.n[below]) + "-" + SizeName(sizes.Largest());
   std::printf("%-17s", "family");
-  for (const std::size_t n : sizes) std::printf(" %10s", SizeName(n).c_str());
+  for (const std::size_t n : sizes.n) std::printf(" %10s", SizeName(n).c_str());
   std::printf(" %17s %9s %10s %9s\n", growth_name.c_str(), "x uniform", "yardstick", "x yard");
   for (const Row& row : rows) {
-    std::printf("%-17s", std::string(bestcircle::families::Name(row.spec.family)).c_str());
+    std::printf("%-17s", FamilyName(row).c_str());
     for (const SearchTime& t : row.times) std::printf(" %10s", TimeText(t).c_str());
     const Ratio growth =
-        Growth(row.times[sizes.size() - 2], row.times.back(), sizes[sizes.size() - 2], largest);
-    const Ratio uniform = RatioOf(row.times[uniform_column], uniform_reference);
-    const Ratio yard = RatioOf(row.times.back(), row.yardstick ? row.yardstick->seconds : 0);
-    std::printf(" %17s %9s %10s %9s\n", RatioText(growth, 2).c_str(), RatioText(uniform, 1).c_str(),
+        Growth(row.times[below], row.times.back(), sizes.n[below], sizes.Largest());
+    std::printf(" %17s %9s %10s %9s\n", RatioText(growth, 2).c_str(),
+                RatioText(RatioOf(row.times[sizes.uniform_column], uniform), 1).c_str(),
                 row.yardstick ? SecondsText(row.yardstick->seconds).c_str() : "-",
-                RatioText(yard, 1).c_str());
+                RatioText(RatioOf(row.times.back(), YardstickSeconds(row)), 1).c_str());
   }
   std::printf(
       "\n(k) after a time: the median of the k runs that ended within the budget; > T s: no run\n"
@@ -305,53 +318,80 @@ int main(int argc, char** argv) {
       "the exponent of n; x uniform: against uniform [0, 1)^2 at %s; yardstick: a convex hull\n"
       "(octagon pre-filter, monotone chain) and one counting pass, single-threaded, on the\n"
       "same %s points; x yard: the search against it.\n\n",
-      SizeName(kUniformComparedAt).c_str(), SizeName(largest).c_str());
+      SizeName(kUniformComparedAt).c_str(), SizeName(sizes.Largest()).c_str());
+}
 
-  // The targets, for the families in general position.
-  char one_second[32];
-  std::snprintf(one_second, sizeof one_second, "10^6 <= %.0f s", kMaxSecondsAtMillion);
-  std::printf("%-17s %12s %14s %14s %16s\n", "targets", one_second, "growth <= 1.15",
-              "<= 5x uniform", "<= 3x yardstick");
+// Prints the targets of the families in general position; true when all are
+// met.
+bool PrintTargets(const Options& options, const Sizes& sizes, const std::vector<Row>& rows,
+                  double uniform) {
+  char headers[4][32];
+  std::snprintf(headers[0], sizeof headers[0], "10^6 <= %.0f s", kMaxSecondsAtMillion);
+  std::snprintf(headers[1], sizeof headers[1], "growth <= %.2f", kMaxGrowth);
+  std::snprintf(headers[2], sizeof headers[2], "<= %.0fx uniform", kMaxTimesUniform);
+  std::snprintf(headers[3], sizeof headers[3], "<= %.0fx yardstick", kMaxTimesYardstick);
+  std::printf("%-17s %12s %14s %14s %16s\n", "targets", headers[0], headers[1], headers[2],
+              headers[3]);
   bool all_met = true;
   for (const Row& row : rows) {
     Verdict verdicts[4] = {Verdict::kNotApplicable, Verdict::kNotApplicable,
                            Verdict::kNotApplicable, Verdict::kNotApplicable};
-    const bool reference_only = options.only && row.spec.family != *options.only;
-    if (row.spec.general_position && !reference_only) {
+    if (row.spec.general_position && !ReferenceOnly(options, row)) {
       const SearchTime& top = row.times.back();
-      if (largest == 1000000) {
+      if (sizes.Largest() == 1000000) {
         verdicts[0] = AtMost(RatioOf(top, 1.0), top, kMaxSecondsAtMillion);
       }
       // Without a time at the smaller size the growth is not known.
-      const SearchTime& below = row.times[sizes.size() - 2];
+      const std::size_t below = sizes.BelowLargest();
+      const SearchTime& lower = row.times[below];
       verdicts[1] =
-          AtMost(Growth(below, top, sizes[sizes.size() - 2], largest),
-                 below.state == State::kMeasured ? top : Unmeasured(State::kNoTime), kMaxGrowth);
-      verdicts[2] = AtMost(RatioOf(row.times[uniform_column], uniform_reference),
-                           row.times[uniform_column], kMaxTimesUniform);
-      verdicts[3] =
-          AtMost(RatioOf(top, row.yardstick ? row.yardstick->seconds : 0), top, kMaxTimesYardstick);
+          AtMost(Growth(lower, top, sizes.n[below], sizes.Largest()),
+                 lower.state == State::kMeasured ? top : Unmeasured(State::kNoTime), kMaxGrowth);
+      const SearchTime& compared = row.times[sizes.uniform_column];
+      verdicts[2] = AtMost(RatioOf(compared, uniform), compared, kMaxTimesUniform);
+      verdicts[3] = AtMost(RatioOf(top, YardstickSeconds(row)), top, kMaxTimesYardstick);
     }
-    for (const Verdict v : verdicts)
+    for (const Verdict v : verdicts) {
       all_met = all_met && v != Verdict::kNotMet && v != Verdict::kUnknown;
-    std::printf("%-17s %12s %14s %14s %16s\n",
-                std::string(bestcircle::families::Name(row.spec.family)).c_str(),
-                VerdictText(verdicts[0]), VerdictText(verdicts[1]), VerdictText(verdicts[2]),
-                VerdictText(verdicts[3]));
+    }
+    std::printf("%-17s %12s %14s %14s %16s\n", FamilyName(row).c_str(), VerdictText(verdicts[0]),
+                VerdictText(verdicts[1]), VerdictText(verdicts[2]), VerdictText(verdicts[3]));
   }
   if (options.quick) std::printf("(--quick: the 1 s target is judged at 10^6 only)\n");
+  return all_met;
+}
 
+void PrintWinners(const Sizes& sizes, const std::vector<Row>& rows) {
   std::printf(
       "\nwinners at the largest size measured (i j k count; compare runs on different numbers "
       "of cores)\n");
   for (const Row& row : rows) {
     for (std::size_t c = row.times.size(); c-- > 0;) {
       if (row.times[c].state != State::kMeasured) continue;
-      std::printf("%-17s %8zu  %s\n",
-                  std::string(bestcircle::families::Name(row.spec.family)).c_str(), sizes[c],
+      std::printf("%-17s %8zu  %s\n", FamilyName(row).c_str(), sizes.n[c],
                   row.times[c].winner.c_str());
       break;
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  const Sizes sizes = SizesFor(options);
+  PrintCores();
+  std::printf(
+      "fast search: median wall seconds of repeated in-process runs; each measurement\n"
+      "stopped after %.0f s, the whole table after %.0f s\n\n",
+      options.budget, options.total_budget);
+  std::fflush(stdout);
+
+  std::vector<Row> rows = Rows(options);
+  MeasureRows(options, sizes, rows);
+  const double uniform = UniformReference(sizes, rows);
+  PrintTimes(sizes, rows, uniform);
+  const bool all_met = PrintTargets(options, sizes, rows, uniform);
+  PrintWinners(sizes, rows);
   return all_met ? 0 : 1;
 }
