@@ -1,8 +1,11 @@
 // Feeds arbitrary point sets to the fast search and to the reference and
 // stops on the first difference. The first byte picks how the rest is read:
-// raw doubles, small integers, two-decimal values in [0, 1), or small integers
-// shifted by 2^30. At most 64 points: enough for the depth shortcuts to
-// engage, few enough for each run to stay fast.
+// raw doubles, small integers, two-decimal values in [0, 1), small integers
+// shifted by 2^30, or the coordinates people type and the shapes with few
+// layers: metres with two decimals, pixels, degrees with six decimals, the
+// unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola.
+// At most 64 points: enough for the depth shortcuts to engage, few enough for
+// each run to stay fast.
 
 #include <bit>
 #include <cmath>
@@ -25,13 +28,24 @@ double RawDouble(const std::uint8_t* bytes) {
   return std::isfinite(v) ? v : 0.0;  // points are always finite
 }
 
+// Two bytes as an unsigned number.
+double Word(const std::uint8_t* bytes) {
+  return static_cast<double>(bytes[0] | bytes[1] << 8);
+}
+
+// Bytes per point of each mode.
+std::size_t Width(std::uint8_t mode) {
+  if (mode == 0) return 16;
+  return mode >= 4 && mode <= 8 ? 4 : 2;
+}
+
 std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
   std::vector<bestcircle::TRealPoint> points;
   if (size == 0) return points;
-  const std::uint8_t mode = data[0] % 4;
+  const std::uint8_t mode = data[0] % 10;
   ++data;
   --size;
-  const std::size_t width = mode == 0 ? 16 : 2;
+  const std::size_t width = Width(mode);
   for (std::size_t at = 0; at + width <= size && points.size() < kMaxPoints; at += width) {
     const std::uint8_t* p = data + at;
     switch (mode) {
@@ -44,10 +58,30 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
       case 2:
         points.push_back({(p[0] % 100) / 100.0, (p[1] % 100) / 100.0});
         break;
-      default:
+      case 3:
         points.push_back(
             {0x1p30 + static_cast<double>(p[0] % 32), 0x1p30 + static_cast<double>(p[1] % 32)});
         break;
+      case 4:  // metres with two decimals, a few hundred metres apart
+        points.push_back({(50000000 + Word(p)) / 100, (550000000 + Word(p + 2)) / 100});
+        break;
+      case 5:  // pixels of a 1920 x 1080 image
+        points.push_back({std::fmod(Word(p), 1920), std::fmod(Word(p + 2), 1080)});
+        break;
+      case 6:  // degrees with six decimals
+        points.push_back({(55750000 + Word(p)) / 1e6, (37620000 + Word(p + 2)) / 1e6});
+        break;
+      case 7:
+        points.push_back({1e9 + Word(p) * 0x1p-16, 1e9 + Word(p + 2) * 0x1p-16});
+        break;
+      case 8:
+        points.push_back({Word(p) * 0x1p-16 * 1e-3, Word(p + 2) * 0x1p-16 * 1e-3});
+        break;
+      default: {  // on a parabola
+        const double x = Word(p) * 0x1p-15 - 1;
+        points.push_back({x, x * x});
+        break;
+      }
     }
   }
   return points;

@@ -65,7 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kNearCollinear, 200, 3, 24, 19},
         FamilyRun{Family::kNearCollinear, 8, 60, 110, 20},
         FamilyRun{Family::kCocircular, 4, 90, 130, 21},
-        FamilyRun{Family::kTinyTriangle, 4, 90, 130, 22}),
+        FamilyRun{Family::kTinyTriangle, 4, 90, 130, 22},
+        // Typed coordinates at every scale and offset, and shapes whose
+        // corners all lie on the outermost layers.
+        FamilyRun{Family::kUniform1000, 300, 3, 24, 23},
+        FamilyRun{Family::kUniform1000, 6, 60, 80, 24}, FamilyRun{Family::kPixels, 300, 3, 24, 25},
+        FamilyRun{Family::kPixels, 6, 60, 80, 26}, FamilyRun{Family::kUtm, 300, 3, 24, 27},
+        FamilyRun{Family::kUtm, 6, 60, 80, 28}, FamilyRun{Family::kLatLon, 300, 3, 24, 29},
+        FamilyRun{Family::kLatLon, 6, 60, 80, 30}, FamilyRun{Family::kShifted, 300, 3, 24, 31},
+        FamilyRun{Family::kShifted, 6, 60, 80, 32}, FamilyRun{Family::kScaled, 300, 3, 24, 33},
+        FamilyRun{Family::kScaled, 6, 60, 80, 34},
+        FamilyRun{Family::kJitteredCircle, 300, 3, 24, 35},
+        FamilyRun{Family::kJitteredCircle, 6, 60, 80, 36},
+        FamilyRun{Family::kClusterOutliers, 300, 3, 24, 37},
+        FamilyRun{Family::kClusterOutliers, 6, 60, 80, 38},
+        FamilyRun{Family::kParabola, 300, 3, 24, 39}, FamilyRun{Family::kParabola, 6, 60, 80, 40},
+        FamilyRun{Family::kEllipse, 300, 3, 24, 41}, FamilyRun{Family::kEllipse, 6, 60, 80, 42},
+        FamilyRun{Family::kConcentric, 300, 3, 24, 43},
+        FamilyRun{Family::kConcentric, 6, 60, 80, 44}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

@@ -1,7 +1,9 @@
 #include "point_families.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace bestcircle::families {
 
@@ -27,8 +29,49 @@ std::string_view Name(Family family) {
       return "coincident";
     case Family::kNearCollinear:
       return "near_collinear";
+    case Family::kUniform1000:
+      return "uniform1000";
+    case Family::kPixels:
+      return "pixels";
+    case Family::kUtm:
+      return "utm";
+    case Family::kLatLon:
+      return "latlon";
+    case Family::kShifted:
+      return "shifted";
+    case Family::kScaled:
+      return "scaled";
+    case Family::kJitteredCircle:
+      return "jittered_circle";
+    case Family::kClusterOutliers:
+      return "cluster_outliers";
+    case Family::kParabola:
+      return "parabola";
+    case Family::kEllipse:
+      return "ellipse";
+    case Family::kConcentric:
+      return "concentric";
   }
   return "unknown";
+}
+
+std::span<const Family> AllFamilies() {
+  static constexpr Family kAll[] = {
+      Family::kUniform,       Family::kProposal,       Family::kLattice,
+      Family::kCocircular,    Family::kLargeOffset,    Family::kTinyTriangle,
+      Family::kHuge,          Family::kCollinear,      Family::kCoincident,
+      Family::kNearCollinear, Family::kUniform1000,    Family::kPixels,
+      Family::kUtm,           Family::kLatLon,         Family::kShifted,
+      Family::kScaled,        Family::kJitteredCircle, Family::kClusterOutliers,
+      Family::kParabola,      Family::kEllipse,        Family::kConcentric};
+  return kAll;
+}
+
+std::optional<Family> FamilyNamed(std::string_view name) {
+  for (const Family family : AllFamilies()) {
+    if (Name(family) == name) return family;
+  }
+  return std::nullopt;
 }
 
 double Unit(std::mt19937_64& rng) {
@@ -56,6 +99,24 @@ double Proposal(double u) {
   for (; shift < 0; ++shift) units = (units + 5) / 10;
   return static_cast<double>(units) / 100000.0;
 }
+
+namespace {
+
+// The double nearest to units / per_unit: a decimal value as it is typed, e.g.
+// 500000.12 from 50000012 hundredths (the quotient is rounded once).
+double Decimal(std::uint64_t units, double per_unit) {
+  return static_cast<double>(units) / per_unit;
+}
+
+// A point on the circle of radius r about (0.5, 0.5), the radius jittered by
+// up to 1e-9 of itself.
+TRealPoint OnJitteredCircle(double r, std::mt19937_64& rng) {
+  const double angle = 2 * std::numbers::pi * Unit(rng);
+  const double radius = r * (1 + (2 * Unit(rng) - 1) * 1e-9);
+  return {0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)};
+}
+
+}  // namespace
 
 std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& rng) {
   std::vector<TRealPoint> points;
@@ -143,6 +204,64 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       for (std::size_t t = 0; t < n; ++t) points.push_back(base[rng() % distinct]);
       break;
     }
+    case Family::kUniform1000:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({Unit(rng) * 1000, Unit(rng) * 1000});
+      break;
+    case Family::kPixels:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({below(1920), below(1080)});
+      break;
+    case Family::kUtm:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Decimal(40000000 + rng() % 20000000, 100);
+        points.push_back({x, Decimal(550000000 + rng() % 10000000, 100)});
+      }
+      break;
+    case Family::kLatLon:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Decimal(55650000 + rng() % 200001, 1e6);
+        points.push_back({x, Decimal(37520000 + rng() % 200001, 1e6)});
+      }
+      break;
+    case Family::kShifted:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({1e9 + Unit(rng), 1e9 + Unit(rng)});
+      break;
+    case Family::kScaled:
+      for (std::size_t t = 0; t < n; ++t) points.push_back({Unit(rng) * 1e-3, Unit(rng) * 1e-3});
+      break;
+    case Family::kJitteredCircle:
+      for (std::size_t t = 0; t < n; ++t) points.push_back(OnJitteredCircle(0.5, rng));
+      break;
+    case Family::kClusterOutliers: {
+      // The outliers sit at evenly spread indices, one in each of k equal
+      // blocks, so that they are neither all first nor all last.
+      const std::size_t k = std::min<std::size_t>(5, n / 2);
+      for (std::size_t t = 0; t < n; ++t) {
+        if (t * k / n != (t + 1) * k / n) {
+          const double angle = 2 * std::numbers::pi * Unit(rng);
+          points.push_back({0.5 + 100 * std::cos(angle), 0.5 + 100 * std::sin(angle)});
+        } else {
+          points.push_back({Unit(rng), Unit(rng)});
+        }
+      }
+      break;
+    }
+    case Family::kParabola:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = 2 * Unit(rng) - 1;
+        points.push_back({x, x * x});
+      }
+      break;
+    case Family::kEllipse:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double angle = 2 * std::numbers::pi * Unit(rng);
+        points.push_back({0.5 + 0.5 * std::cos(angle), 0.5 + 0.2 * std::sin(angle)});
+      }
+      break;
+    case Family::kConcentric:
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back(OnJitteredCircle(rng() % 2 == 0 ? 0.5 : 0.2, rng));
+      }
+      break;
   }
   return points;
 }

@@ -17,16 +17,12 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   std::mt19937_64 rng(seed);
-  const families::Family all[] = {families::Family::kUniform,     families::Family::kProposal,
-                                  families::Family::kLattice,     families::Family::kCocircular,
-                                  families::Family::kLargeOffset, families::Family::kTinyTriangle,
-                                  families::Family::kHuge,        families::Family::kCollinear,
-                                  families::Family::kCoincident,  families::Family::kNearCollinear};
+  const auto all = families::AllFamilies();
   const auto start = std::chrono::steady_clock::now();
   std::size_t sets = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
          seconds) {
-    const auto family = all[rng() % std::size(all)];
+    const auto family = all[rng() % all.size()];
     const std::size_t n = 3 + rng() % (rng() % 4 == 0 ? 120 : 40);
     const auto points = families::Generate(family, n, rng);
     const auto difference =
