@@ -1,0 +1,49 @@
+// A set whose winner is a thin triple with its corners inside the convex
+// layers: three nearly collinear points, whose huge circle takes in three rows
+// of points just below their line only because its stored radius rounds up.
+// The tame margins rule those corners out; only the pass along each pair's
+// line finds the winner.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "point_families.h"
+#include "search_expectations.h"
+
+namespace bestcircle {
+namespace {
+
+std::vector<TRealPoint> ThinWinnerSet() {
+  std::mt19937_64 rng(7);
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  const auto put = [&](double u, double v) { return TRealPoint{u * c - v * s, u * s + v * c}; };
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1e-11)};
+  for (int row = 1; row <= 3; ++row) {
+    points.push_back(put(-1 - row, -1e-3 * row));
+    points.push_back(put(101 + row, -1e-3 * row));
+  }
+  while (points.size() < 60) {
+    points.push_back(put(-1 + families::Unit(rng) * 102, 1 + families::Unit(rng) * 99));
+  }
+  return points;
+}
+
+TEST(ThinWinnerTest, FoundByThePassAlongThePairsLine) {
+  const auto points = ThinWinnerSet();
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference.has_value());
+  // The fixture still shows what it is for: the thin triple holds everything.
+  EXPECT_EQ(reference->i, 0);
+  EXPECT_EQ(reference->j, 1);
+  EXPECT_EQ(reference->k, 2);
+  EXPECT_EQ(reference->count, 57);
+  const auto difference = testing_support::Difference(FindBestCircle(points), reference);
+  EXPECT_FALSE(difference) << *difference;
+}
+
+}  // namespace
+}  // namespace bestcircle
