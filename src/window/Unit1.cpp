@@ -1,10 +1,12 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,16 +15,21 @@
 #include "bestcircle/number_text.h"
 #include "bestcircle/result_text.h"
 #include "bestcircle/working_storage.h"
+#include "dialogs.h"
 #include "error_reporter.h"
 #include "image_view.h"
 #include "labeled_edit.h"
 #include "picture_geometry.h"
+#include "point_commands.h"
+#include "point_table_model.h"
 #include "result_picture.h"
 #include "string_grid.h"
 #include "wait_cursor.h"
 
 using bestcircle::window::ImageView;
 using bestcircle::window::LabeledEdit;
+using bestcircle::window::PointEntry;
+using bestcircle::window::PointTableModel;
 using bestcircle::window::StringGrid;
 
 namespace {
@@ -37,11 +44,23 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QAction* NewAction(const QString& text, QObject* parent) {
+  return new QAction(text, parent);
+}
+
 }  // namespace
 
 TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
+    : TForm1(errors, nullptr, parent) {}
+
+TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs& dialogs,
+               QWidget* parent)
+    : TForm1(errors, &dialogs, parent) {}
+
+TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
+               QWidget* parent)
     : QWidget(parent),
-      xy(new StringGrid(this)),
+      xy(new StringGrid(new PointTableModel(this), this)),
       LabelXc(new QLabel(this)),
       LabelYc(new QLabel(this)),
       LabelR(new QLabel(this)),
@@ -50,7 +69,16 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
       Button1(new QPushButton(QStringLiteral("Add"), this)),
       gr(new ImageView(this)),
       CheckBox1(new QCheckBox(QStringLiteral("Предлагать случайные числа"), this)),
+      DeleteAction(NewAction(QStringLiteral("Удалить точки"), this)),
+      ClearAction(NewAction(QStringLiteral("Удалить все точки"), this)),
+      UndoAction(NewAction(QStringLiteral("Отменить"), this)),
+      RedoAction(NewAction(QStringLiteral("Повторить"), this)),
       errors_(errors),
+      own_dialogs_(dialogs != nullptr ? nullptr
+                                      : std::make_unique<bestcircle::window::StandardDialogs>()),
+      dialogs_(dialogs != nullptr ? *dialogs : *own_dialogs_),
+      points_(xy->Model()),
+      history_(new QUndoStack(this)),
       next_random_([this] { return random_.Next(); }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -91,18 +119,51 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
   // Enter in either field presses "Add".
   connect(NewX, &QLineEdit::returnPressed, Button1, &QPushButton::click);
   connect(NewY, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+  CreateActions();
 
   ReadDecimalSeparator();
   FormCreate();
 }
 
+TForm1::~TForm1() {
+  // The commands refer to the model; drop them while it is still there.
+  history_->clear();
+}
+
 void TForm1::FormCreate() {
-  // The grid has no fixed columns and its one fixed row is the header.
-  xy->SetColCount(2);
-  xy->SetRowCount(2);
-  xy->SetCell(0, 0, QStringLiteral("X"));
-  xy->SetCell(1, 0, QStringLiteral("Y"));
+  // Two columns, no fixed columns, and the one fixed row is the header over
+  // the empty row for the next point.
+  points_->SetHeader(0, QStringLiteral("X"));
+  points_->SetHeader(1, QStringLiteral("Y"));
   random_.SeedFromClock();
+}
+
+void TForm1::CreateActions() {
+  // Shortcuts that the fields use for their own text act on the list only
+  // where the fields do not take them.
+  DeleteAction->setShortcut(QKeySequence::Delete);
+  DeleteAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(DeleteAction, &QAction::triggered, this, &TForm1::DeletePoints);
+  connect(ClearAction, &QAction::triggered, this, &TForm1::ClearPoints);
+
+  UndoAction->setShortcut(QKeySequence::Undo);
+  RedoAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  UndoAction->setEnabled(false);
+  RedoAction->setEnabled(false);
+  connect(UndoAction, &QAction::triggered, history_, &QUndoStack::undo);
+  connect(RedoAction, &QAction::triggered, history_, &QUndoStack::redo);
+  connect(history_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+  connect(history_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+  for (QAction* action : {UndoAction, RedoAction}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  xy->setContextMenuPolicy(Qt::ActionsContextMenu);
+  xy->addActions({DeleteAction, ClearAction, separator, UndoAction, RedoAction});
 }
 
 void TForm1::Button1Click() {
@@ -110,28 +171,67 @@ void TForm1::Button1Click() {
 
   // Nothing changes unless both texts convert and fit a double.
   const std::string separator = separator_.toStdString();
-  const auto x = number_text::parse(NewX->text().toStdString(), separator);
-  const auto y = number_text::parse(NewY->text().toStdString(), separator);
+  const std::string x_text = NewX->text().toStdString();
+  const std::string y_text = NewY->text().toStdString();
+  const auto x = number_text::parse(x_text, separator);
+  const auto y = number_text::parse(y_text, separator);
   if (const auto* failed = number_text::FirstFailure(x, y)) {
     errors_.Report(QString::fromStdString(failed->message));
     return;
   }
 
-  bestcircle::Points.push_back({x.value, y.value});
   // The table lists the texts as typed.
-  const int row = xy->RowCount() - 1;
-  xy->SetCell(0, row, NewX->text());
-  xy->SetCell(1, row, NewY->text());
-  xy->SetRowCount(xy->RowCount() + 1);
+  std::vector<PointEntry> entry;
+  entry.push_back({x_text, y_text, {x.value, y.value}});
+  AppendPoints(std::move(entry), QStringLiteral("Добавить точку"));
 
-  if (bestcircle::Points.size() < 3) {
+  if (CheckBox1->isChecked()) ProposeNextPoint();
+}
+
+void TForm1::DeletePoints() {
+  std::vector<std::size_t> selected = xy->SelectedPoints();
+  if (selected.empty()) return;
+  xy->clearSelection();
+  history_->push(new bestcircle::window::RemovePoints(
+      *points_, std::move(selected), [this] { ShowResult(); }, DeleteAction->text()));
+}
+
+void TForm1::ClearPoints() {
+  if (points_->size() == 0 || !dialogs_.ConfirmClear(this)) return;
+  xy->clearSelection();
+  ReplacePoints({}, ClearAction->text());
+}
+
+void TForm1::AppendPoints(std::vector<PointEntry> entries, const QString& text) {
+  history_->push(new bestcircle::window::AppendPoints(
+      *points_, std::move(entries), [this] { ShowResult(); }, text));
+}
+
+void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
+  history_->push(new bestcircle::window::ReplacePoints(
+      *points_, std::move(entries), [this] { ShowResult(); }, text));
+}
+
+void TForm1::ShowResult() {
+  bestcircle::Points = points_->Points();
+  if (bestcircle::Points.empty()) {
+    // As at start: nothing entered, nothing shown.
+    LabelXc->clear();
+    ClearResult();
+  } else if (bestcircle::Points.size() < 3) {
     LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
+    ClearResult();
   } else {
     ShowBestCircle();
   }
   PlaceResultLabels();
+}
 
-  if (CheckBox1->isChecked()) ProposeNextPoint();
+void TForm1::ClearResult() {
+  LabelYc->clear();
+  LabelR->clear();
+  gr->Clear();
+  points_->SetMarked(std::nullopt);
 }
 
 void TForm1::ShowBestCircle() {
@@ -141,8 +241,9 @@ void TForm1::ShowBestCircle() {
     best = bestcircle::FindBestCircle();
   }
   if (!best) {
-    // Only the first label changes, as with too few points.
+    // No picture and no centre, as with too few points.
     LabelXc->setText(FromUtf8(bestcircle::kNoCircle));
+    ClearResult();
     return;
   }
   const bestcircle::Circle circle{bestcircle::Xc, bestcircle::Yc, bestcircle::R};
@@ -150,6 +251,9 @@ void TForm1::ShowBestCircle() {
   LabelXc->setText(QString::fromStdString(labels.xc));
   LabelYc->setText(QString::fromStdString(labels.yc));
   LabelR->setText(QString::fromStdString(labels.r));
+  points_->SetMarked(std::array<std::size_t, 3>{static_cast<std::size_t>(best->i),
+                                                static_cast<std::size_t>(best->j),
+                                                static_cast<std::size_t>(best->k)});
 
   const auto plan =
       bestcircle::window::PlanPicture(bestcircle::Points, *best, circle, gr->width(), gr->height());

@@ -2,31 +2,44 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "unit_random.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QUndoStack;
 
 namespace bestcircle::window {
+class Dialogs;
 class ErrorReporter;
 class ImageView;
 class LabeledEdit;
+class PointTableModel;
 class StringGrid;
+struct PointEntry;
 }  // namespace bestcircle::window
 
 // The main window: the point table, the result labels, the new point's
 // fields, the "Add" button, the result picture and the random-proposal box, at
-// fixed places. Every press of "Add" runs Button1Click.
+// fixed places. Every press of "Add" runs Button1Click; the other commands live
+// in the context menus and under their shortcuts.
 class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // Failed commands report their message to `errors`, which must outlive the
-  // window.
+  // Failed commands report their message to `errors`, and questions go to
+  // `dialogs`; both must outlive the window. Without `dialogs` the window asks
+  // with Qt's standard dialogs.
   explicit TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent = nullptr);
+  TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs& dialogs,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The controls, under their layout names; open so that tests can drive them.
   bestcircle::window::StringGrid* const xy;
@@ -39,6 +52,12 @@ class TForm1 : public QWidget {
   bestcircle::window::ImageView* const gr;
   QCheckBox* const CheckBox1;
 
+  // The commands, as they appear in the context menus.
+  QAction* const DeleteAction;
+  QAction* const ClearAction;
+  QAction* const UndoAction;
+  QAction* const RedoAction;
+
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
   void SetDecimalSeparator(const QString& separator) { separator_ = separator; }
@@ -50,18 +69,35 @@ class TForm1 : public QWidget {
  public slots:
   // Adds the point typed into NewX and NewY and shows the best circle.
   void Button1Click();
+  // Removes the points with a selected cell.
+  void DeletePoints();
+  // Removes every point once the user confirms.
+  void ClearPoints();
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
+  TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
+         QWidget* parent);
   void FormCreate();
+  void CreateActions();
   void ReadDecimalSeparator();
+  // Shows the result of the list as it stands: what "Add" would have shown
+  // after entering its points one by one.
+  void ShowResult();
   void ShowBestCircle();
+  void ClearResult();
   void PlaceResultLabels();
   void ProposeNextPoint();
+  void AppendPoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
+  void ReplacePoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
 
   bestcircle::window::ErrorReporter& errors_;
+  std::unique_ptr<bestcircle::window::Dialogs> own_dialogs_;
+  bestcircle::window::Dialogs& dialogs_;
+  bestcircle::window::PointTableModel* const points_;
+  QUndoStack* const history_;
   QString separator_;
   bestcircle::window::UnitRandom random_;
   std::function<double()> next_random_;

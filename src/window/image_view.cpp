@@ -15,6 +15,11 @@ QImage& ImageView::Canvas() {
   return picture_;
 }
 
+void ImageView::Clear() {
+  picture_ = QImage();
+  update();
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);

@@ -19,6 +19,8 @@ class ImageView : public QWidget {
   // The bitmap, created white at the widget's size on first use. Call update()
   // after drawing on it.
   QImage& Canvas();
+  // Back to no picture at all.
+  void Clear();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

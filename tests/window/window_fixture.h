@@ -14,6 +14,7 @@
 
 #include "Unit1.h"
 #include "bestcircle/working_storage.h"
+#include "dialogs.h"
 #include "error_reporter.h"
 #include "image_view.h"
 #include "labeled_edit.h"
@@ -31,6 +32,18 @@ class RecordingReporter : public ErrorReporter {
  public:
   void Report(const QString& message) override { messages.push_back(message); }
   std::vector<QString> messages;
+};
+
+// Answers the window's questions as the test tells it to, and counts them.
+class ScriptedDialogs : public Dialogs {
+ public:
+  bool ConfirmClear(QWidget*) override {
+    ++questions;
+    return confirm_clear;
+  }
+
+  bool confirm_clear = true;
+  int questions = 0;
 };
 
 // What a press may change: the point list, the table, the labels, the fields
@@ -87,8 +100,15 @@ class WindowTest : public ::testing::Test {
             form.gr->Picture()};
   }
 
+  // Removes every point as the user would, confirming the question.
+  void ClearAll() {
+    dialogs.confirm_clear = true;
+    form.ClearAction->trigger();
+  }
+
   RecordingReporter errors;
-  TForm1 form{errors};
+  ScriptedDialogs dialogs;
+  TForm1 form{errors, dialogs};
 };
 
 }  // namespace bestcircle::window
