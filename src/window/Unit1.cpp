@@ -123,6 +123,8 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
 
   ReadDecimalSeparator();
   FormCreate();
+  // Typing starts with the first point's X.
+  NewX->setFocus();
 }
 
 TForm1::~TForm1() {
@@ -176,6 +178,8 @@ void TForm1::Button1Click() {
   const auto x = number_text::parse(x_text, separator);
   const auto y = number_text::parse(y_text, separator);
   if (const auto* failed = number_text::FirstFailure(x, y)) {
+    // The bad field is ready to be typed over once the message is closed.
+    SelectField(failed == &x ? NewX : NewY);
     errors_.Report(QString::fromStdString(failed->message));
     return;
   }
@@ -186,6 +190,13 @@ void TForm1::Button1Click() {
   AppendPoints(std::move(entry), QStringLiteral("Добавить точку"));
 
   if (CheckBox1->isChecked()) ProposeNextPoint();
+  // Typing replaces the proposal, or the last point's X.
+  SelectField(NewX);
+}
+
+void TForm1::SelectField(QLineEdit* field) {
+  field->setFocus();
+  field->selectAll();
 }
 
 void TForm1::DeletePoints() {
@@ -205,6 +216,8 @@ void TForm1::ClearPoints() {
 void TForm1::AppendPoints(std::vector<PointEntry> entries, const QString& text) {
   history_->push(new bestcircle::window::AppendPoints(
       *points_, std::move(entries), [this] { ShowResult(); }, text));
+  // The new rows and the empty row after them come into view.
+  xy->scrollToBottom();
 }
 
 void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {

@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QUndoStack;
 
@@ -90,6 +91,7 @@ class TForm1 : public QWidget {
   void ClearResult();
   void PlaceResultLabels();
   void ProposeNextPoint();
+  void SelectField(QLineEdit* field);
   void AppendPoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
   void ReplacePoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
 
