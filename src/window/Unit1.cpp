@@ -73,6 +73,8 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       ClearAction(NewAction(QStringLiteral("Удалить все точки"), this)),
       UndoAction(NewAction(QStringLiteral("Отменить"), this)),
       RedoAction(NewAction(QStringLiteral("Повторить"), this)),
+      PasteAction(NewAction(QStringLiteral("Вставить точки"), this)),
+      OpenAction(NewAction(QStringLiteral("Открыть…"), this)),
       errors_(errors),
       own_dialogs_(dialogs != nullptr ? nullptr
                                       : std::make_unique<bestcircle::window::StandardDialogs>()),
@@ -157,7 +159,12 @@ void TForm1::CreateActions() {
   connect(RedoAction, &QAction::triggered, history_, &QUndoStack::redo);
   connect(history_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
   connect(history_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
-  for (QAction* action : {UndoAction, RedoAction}) {
+  // Paste works anywhere but in the fields, which paste into their own text.
+  PasteAction->setShortcut(QKeySequence::Paste);
+  connect(PasteAction, &QAction::triggered, this, &TForm1::PastePoints);
+  OpenAction->setShortcut(QKeySequence::Open);
+  connect(OpenAction, &QAction::triggered, this, &TForm1::OpenPoints);
+  for (QAction* action : {UndoAction, RedoAction, PasteAction, OpenAction}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
@@ -165,7 +172,11 @@ void TForm1::CreateActions() {
   auto* separator = new QAction(this);
   separator->setSeparator(true);
   xy->setContextMenuPolicy(Qt::ActionsContextMenu);
-  xy->addActions({DeleteAction, ClearAction, separator, UndoAction, RedoAction});
+  auto* files = new QAction(this);
+  files->setSeparator(true);
+  xy->addActions({PasteAction, DeleteAction, ClearAction, separator, UndoAction, RedoAction, files,
+                  OpenAction});
+  setAcceptDrops(true);
 }
 
 void TForm1::Button1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -11,6 +12,8 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,8 +26,10 @@ class ImageView;
 class LabeledEdit;
 class PointTableModel;
 class StringGrid;
-struct PointEntry;
 }  // namespace bestcircle::window
+namespace bestcircle::points_text {
+struct PointText;
+}
 
 // The main window: the point table, the result labels, the new point's
 // fields, the "Add" button, the result picture and the random-proposal box, at
@@ -58,6 +63,8 @@ class TForm1 : public QWidget {
   QAction* const ClearAction;
   QAction* const UndoAction;
   QAction* const RedoAction;
+  QAction* const PasteAction;
+  QAction* const OpenAction;
 
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
@@ -74,9 +81,17 @@ class TForm1 : public QWidget {
   void DeletePoints();
   // Removes every point once the user confirms.
   void ClearPoints();
+  // Appends the points of the list on the clipboard.
+  void PastePoints();
+  // Replaces the list with the points of a file the user picks.
+  void OpenPoints();
+  // Appends the points of the files, in order.
+  void AppendFiles(const QStringList& paths);
 
  protected:
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
@@ -92,8 +107,10 @@ class TForm1 : public QWidget {
   void PlaceResultLabels();
   void ProposeNextPoint();
   void SelectField(QLineEdit* field);
-  void AppendPoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
-  void ReplacePoints(std::vector<bestcircle::window::PointEntry> entries, const QString& text);
+  void AppendPoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  void ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // How many more points the search can index.
+  std::size_t Room() const;
 
   bestcircle::window::ErrorReporter& errors_;
   std::unique_ptr<bestcircle::window::Dialogs> own_dialogs_;

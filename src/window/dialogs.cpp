@@ -1,10 +1,44 @@
 #include "dialogs.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <algorithm>
 
 namespace bestcircle::window {
+namespace {
+
+constexpr int kProgressDelayMs = 500;
+const char* const kPointFiles = "Точки (*.txt *.csv *.dat);;Все файлы (*)";
+
+// A window-modal progress dialog. Qt counts in int, so large totals are scaled.
+class DialogProgress : public Progress {
+ public:
+  DialogProgress(QWidget* parent, const QString& label, qint64 total)
+      : dialog_(label, QStringLiteral("Отмена"), 0, kSteps, parent),
+        total_(std::max<qint64>(total, 1)) {
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setMinimumDuration(kProgressDelayMs);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+    dialog_.setValue(0);
+  }
+
+  bool Advance(qint64 done) override {
+    // A window-modal dialog handles the window's events while it is updated.
+    dialog_.setValue(static_cast<int>(std::min(done, total_) * kSteps / total_));
+    return !dialog_.wasCanceled();
+  }
+
+ private:
+  static constexpr int kSteps = 1000;
+  QProgressDialog dialog_;
+  qint64 total_;
+};
+
+}  // namespace
 
 bool StandardDialogs::ConfirmClear(QWidget* parent) {
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
@@ -14,6 +48,20 @@ bool StandardDialogs::ConfirmClear(QWidget* parent) {
   box.setDefaultButton(remove);
   box.exec();
   return box.clickedButton() == remove;
+}
+
+}  // namespace bestcircle::window
+
+namespace bestcircle::window {
+
+QString StandardDialogs::OpenPointsFile(QWidget* parent) {
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть точки"), QString(),
+                                      QString::fromUtf8(kPointFiles));
+}
+
+std::unique_ptr<Progress> StandardDialogs::StartProgress(QWidget* parent, const QString& label,
+                                                         qint64 total) {
+  return std::make_unique<DialogProgress>(parent, label, total);
 }
 
 }  // namespace bestcircle::window

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "bestcircle/point.h"
+#include "bestcircle/points_text.h"
 
 namespace bestcircle::window {
 
 // One listed point: its two texts as they were typed, pasted or read (UTF-8),
 // and the numbers they stand for.
-struct PointEntry {
-  std::string x_text;
-  std::string y_text;
-  TRealPoint point;
-};
+using PointEntry = points_text::PointText;
 
 // The point table's contents: one row for each point in order, then one empty
 // row for the next point. The two column headers are kept here too. Rows of the

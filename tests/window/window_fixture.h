@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -41,9 +42,38 @@ class ScriptedDialogs : public Dialogs {
     ++questions;
     return confirm_clear;
   }
+  QString OpenPointsFile(QWidget*) override {
+    ++questions;
+    return open_path;
+  }
+  std::unique_ptr<Progress> StartProgress(QWidget*, const QString&, qint64 total) override {
+    ++progress_dialogs;
+    progress_total = total;
+    return std::make_unique<ScriptedProgress>(*this);
+  }
 
   bool confirm_clear = true;
+  QString open_path;
   int questions = 0;
+  // The user presses Cancel at this many progress steps; never when negative.
+  int cancel_at_step = -1;
+  int progress_dialogs = 0;
+  qint64 progress_total = 0;
+  std::vector<qint64> progress_steps;
+
+ private:
+  class ScriptedProgress : public Progress {
+   public:
+    explicit ScriptedProgress(ScriptedDialogs& owner) : owner_(owner) {}
+    bool Advance(qint64 done) override {
+      owner_.progress_steps.push_back(done);
+      return owner_.cancel_at_step < 0 ||
+             static_cast<int>(owner_.progress_steps.size()) < owner_.cancel_at_step;
+    }
+
+   private:
+    ScriptedDialogs& owner_;
+  };
 };
 
 // What a press may change: the point list, the table, the labels, the fields
