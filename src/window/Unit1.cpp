@@ -75,6 +75,11 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       RedoAction(NewAction(QStringLiteral("Повторить"), this)),
       PasteAction(NewAction(QStringLiteral("Вставить точки"), this)),
       OpenAction(NewAction(QStringLiteral("Открыть…"), this)),
+      SaveAction(NewAction(QStringLiteral("Сохранить точки…"), this)),
+      CopyAction(NewAction(QStringLiteral("Копировать"), this)),
+      CopyResultAction(NewAction(QStringLiteral("Копировать результат"), this)),
+      SavePictureAction(NewAction(QStringLiteral("Сохранить рисунок…"), this)),
+      CopyPictureAction(NewAction(QStringLiteral("Копировать рисунок"), this)),
       errors_(errors),
       own_dialogs_(dialogs != nullptr ? nullptr
                                       : std::make_unique<bestcircle::window::StandardDialogs>()),
@@ -149,6 +154,12 @@ void TForm1::CreateActions() {
   DeleteAction->setShortcutContext(Qt::WidgetShortcut);
   connect(DeleteAction, &QAction::triggered, this, &TForm1::DeletePoints);
   connect(ClearAction, &QAction::triggered, this, &TForm1::ClearPoints);
+  CopyAction->setShortcut(QKeySequence::Copy);
+  CopyAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(CopyAction, &QAction::triggered, this, &TForm1::CopyRows);
+  connect(CopyResultAction, &QAction::triggered, this, &TForm1::CopyResult);
+  connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePicture);
+  connect(CopyPictureAction, &QAction::triggered, this, &TForm1::CopyPicture);
 
   UndoAction->setShortcut(QKeySequence::Undo);
   RedoAction->setShortcuts(
@@ -164,7 +175,9 @@ void TForm1::CreateActions() {
   connect(PasteAction, &QAction::triggered, this, &TForm1::PastePoints);
   OpenAction->setShortcut(QKeySequence::Open);
   connect(OpenAction, &QAction::triggered, this, &TForm1::OpenPoints);
-  for (QAction* action : {UndoAction, RedoAction, PasteAction, OpenAction}) {
+  SaveAction->setShortcut(QKeySequence::Save);
+  connect(SaveAction, &QAction::triggered, this, &TForm1::SavePoints);
+  for (QAction* action : {UndoAction, RedoAction, PasteAction, OpenAction, SaveAction}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
@@ -174,8 +187,14 @@ void TForm1::CreateActions() {
   xy->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* files = new QAction(this);
   files->setSeparator(true);
-  xy->addActions({PasteAction, DeleteAction, ClearAction, separator, UndoAction, RedoAction, files,
-                  OpenAction});
+  xy->addActions({CopyAction, PasteAction, DeleteAction, ClearAction, separator, UndoAction,
+                  RedoAction, files, OpenAction, SaveAction});
+  for (QWidget* result : std::initializer_list<QWidget*>{LabelXc, LabelYc, LabelR, gr}) {
+    result->setContextMenuPolicy(Qt::ActionsContextMenu);
+    result->addAction(CopyResultAction);
+  }
+  gr->addActions({SavePictureAction, CopyPictureAction});
+  UpdatePictureActions();
   setAcceptDrops(true);
 }
 
@@ -249,6 +268,12 @@ void TForm1::ShowResult() {
     ShowBestCircle();
   }
   PlaceResultLabels();
+  UpdatePictureActions();
+}
+
+void TForm1::UpdatePictureActions() {
+  SavePictureAction->setEnabled(gr->HasPicture());
+  CopyPictureAction->setEnabled(gr->HasPicture());
 }
 
 void TForm1::ClearResult() {

@@ -65,6 +65,11 @@ class TForm1 : public QWidget {
   QAction* const RedoAction;
   QAction* const PasteAction;
   QAction* const OpenAction;
+  QAction* const SaveAction;
+  QAction* const CopyAction;
+  QAction* const CopyResultAction;
+  QAction* const SavePictureAction;
+  QAction* const CopyPictureAction;
 
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
@@ -87,6 +92,19 @@ class TForm1 : public QWidget {
   void OpenPoints();
   // Appends the points of the files, in order.
   void AppendFiles(const QStringList& paths);
+  // Writes the points to a file the user picks, replacing it only once the
+  // whole list is written.
+  void SavePoints();
+  // Puts the selected rows on the clipboard, a line each, X and Y separated by
+  // a tab.
+  void CopyRows();
+  // Puts the result labels and the winning rows on the clipboard.
+  void CopyResult();
+  // The picture as PNG file, or on the clipboard.
+  void SavePicture();
+  void CopyPicture();
+  // The text CopyResult puts on the clipboard.
+  QString ResultText() const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -109,6 +127,9 @@ class TForm1 : public QWidget {
   void SelectField(QLineEdit* field);
   void AppendPoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
   void ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // Writes `bytes` to `path` through a temporary file; reports a failure.
+  bool WriteFileSafely(const QString& path, const QByteArray& bytes);
+  void UpdatePictureActions();
   // How many more points the search can index.
   std::size_t Room() const;
 

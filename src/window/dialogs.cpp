@@ -59,6 +59,17 @@ QString StandardDialogs::OpenPointsFile(QWidget* parent) {
                                       QString::fromUtf8(kPointFiles));
 }
 
+QString StandardDialogs::SavePointsFile(QWidget* parent) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить точки"),
+                                      QStringLiteral("points.txt"), QString::fromUtf8(kPointFiles));
+}
+
+QString StandardDialogs::SavePictureFile(QWidget* parent) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить рисунок"),
+                                      QStringLiteral("circle.png"),
+                                      QStringLiteral("Рисунок PNG (*.png)"));
+}
+
 std::unique_ptr<Progress> StandardDialogs::StartProgress(QWidget* parent, const QString& label,
                                                          qint64 total) {
   return std::make_unique<DialogProgress>(parent, label, total);

@@ -24,6 +24,10 @@ class Dialogs {
   virtual bool ConfirmClear(QWidget* parent) = 0;
   // The file to open points from; empty when the user cancels.
   virtual QString OpenPointsFile(QWidget* parent) = 0;
+  // The files to save the points and the picture (PNG) to; empty when the user
+  // cancels.
+  virtual QString SavePointsFile(QWidget* parent) = 0;
+  virtual QString SavePictureFile(QWidget* parent) = 0;
   // The progress of a task from 0 to `total`, shown with Cancel once it takes
   // longer than half a second.
   virtual std::unique_ptr<Progress> StartProgress(QWidget* parent, const QString& label,
@@ -35,6 +39,8 @@ class StandardDialogs : public Dialogs {
  public:
   bool ConfirmClear(QWidget* parent) override;
   QString OpenPointsFile(QWidget* parent) override;
+  QString SavePointsFile(QWidget* parent) override;
+  QString SavePictureFile(QWidget* parent) override;
   std::unique_ptr<Progress> StartProgress(QWidget* parent, const QString& label,
                                           qint64 total) override;
 };

@@ -46,6 +46,14 @@ class ScriptedDialogs : public Dialogs {
     ++questions;
     return open_path;
   }
+  QString SavePointsFile(QWidget*) override {
+    ++questions;
+    return save_path;
+  }
+  QString SavePictureFile(QWidget*) override {
+    ++questions;
+    return picture_path;
+  }
   std::unique_ptr<Progress> StartProgress(QWidget*, const QString&, qint64 total) override {
     ++progress_dialogs;
     progress_total = total;
@@ -54,6 +62,8 @@ class ScriptedDialogs : public Dialogs {
 
   bool confirm_clear = true;
   QString open_path;
+  QString save_path;
+  QString picture_path;
   int questions = 0;
   // The user presses Cancel at this many progress steps; never when negative.
   int cancel_at_step = -1;

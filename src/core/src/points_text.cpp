@@ -1,6 +1,7 @@
 #include "bestcircle/points_text.h"
 
 #include "bestcircle/number_text.h"
+#include "bestcircle/round_trip_number.h"
 
 namespace bestcircle::points_text {
 namespace {
@@ -93,6 +94,17 @@ ReadResult Read(std::string_view text, const Format& format, std::size_t room,
   }
   if (keep_going) keep_going(text.size());
   return result;
+}
+
+std::string Write(std::span<const TRealPoint> points) {
+  std::string text;
+  for (const TRealPoint& point : points) {
+    text += RoundTripText(point.X);
+    text += ' ';
+    text += RoundTripText(point.Y);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace bestcircle::points_text

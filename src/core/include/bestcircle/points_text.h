@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,9 @@ using KeepGoing = std::function<bool(std::size_t bytes_read)>;
 // longer than `room` points, stops the reading with an error.
 ReadResult Read(std::string_view text, const Format& format, std::size_t room = kMaxPoints,
                 const KeepGoing& keep_going = {});
+
+// The point file for `points`: "x y" a line, each number in its shortest form
+// that reads back as the same double.
+std::string Write(std::span<const TRealPoint> points);
 
 }  // namespace bestcircle::points_text
