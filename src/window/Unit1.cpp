@@ -89,7 +89,10 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       next_random_([this] { return random_.Next(); }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
-  // Where the font is missing, Qt's font matching picks a fallback.
+  // Where the font is missing, Carlito stands in: of the faces Debian ships
+  // with Cyrillic, it is one whose captions all fit their controls at 8 points
+  // (Liberation Sans and DejaVu Sans run the check box caption past its edge).
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito"));
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
   setBackgroundRole(QPalette::Button);
   // Outer 496 x 367 less a standard frame. No layout manager: resizing the
