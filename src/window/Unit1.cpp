@@ -22,7 +22,6 @@
 #include "picture_geometry.h"
 #include "point_commands.h"
 #include "point_table_model.h"
-#include "result_picture.h"
 #include "string_grid.h"
 #include "wait_cursor.h"
 
@@ -309,8 +308,7 @@ void TForm1::ShowBestCircle() {
 
   const auto plan =
       bestcircle::window::PlanPicture(bestcircle::Points, *best, circle, gr->width(), gr->height());
-  bestcircle::window::DrawResultPicture(gr->Canvas(), plan);
-  gr->update();
+  gr->Show(plan);
 }
 
 void TForm1::PlaceResultLabels() {
