@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <array>
@@ -22,8 +24,8 @@
 #include "picture_geometry.h"
 #include "point_commands.h"
 #include "point_table_model.h"
+#include "search_runner.h"
 #include "string_grid.h"
-#include "wait_cursor.h"
 
 using bestcircle::window::ImageView;
 using bestcircle::window::LabeledEdit;
@@ -41,6 +43,21 @@ constexpr int kResultLabelGap = 8;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The working storage as the search over the process-wide list leaves it: the
+// winning triple and its circle.
+void StoreWorkingCircle(const bestcircle::BestCircle& best) {
+  const auto at = [](std::int32_t index) {
+    return bestcircle::Points[static_cast<std::size_t>(index)];
+  };
+  bestcircle::x1 = at(best.i).X;
+  bestcircle::y1 = at(best.i).Y;
+  bestcircle::x2 = at(best.j).X;
+  bestcircle::y2 = at(best.j).Y;
+  bestcircle::x3 = at(best.k).X;
+  bestcircle::y3 = at(best.k).Y;
+  bestcircle::CalcCircle();
 }
 
 QAction* NewAction(const QString& text, QObject* parent) {
@@ -68,6 +85,7 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       Button1(new QPushButton(QStringLiteral("Add"), this)),
       gr(new ImageView(this)),
       CheckBox1(new QCheckBox(QStringLiteral("Предлагать случайные числа"), this)),
+      SearchBusy(new QProgressBar(this)),
       DeleteAction(NewAction(QStringLiteral("Удалить точки"), this)),
       ClearAction(NewAction(QStringLiteral("Удалить все точки"), this)),
       UndoAction(NewAction(QStringLiteral("Отменить"), this)),
@@ -85,6 +103,7 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       dialogs_(dialogs != nullptr ? *dialogs : *own_dialogs_),
       points_(xy->Model()),
       history_(new QUndoStack(this)),
+      search_(new bestcircle::window::SearchRunner(SearchBusy, this)),
       next_random_([this] { return random_.Next(); }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -118,6 +137,11 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
   CheckBox1->setGeometry(8, 320, 169, 17);
   CheckBox1->setChecked(true);
   PlaceResultLabels();
+  // An endless bar in the middle of the picture.
+  SearchBusy->setObjectName(QStringLiteral("SearchBusy"));
+  SearchBusy->setRange(0, 0);
+  SearchBusy->setTextVisible(false);
+  SearchBusy->setGeometry(234, 172, 200, 20);
 
   setTabOrder(xy, NewX);
   setTabOrder(NewX, NewY);
@@ -168,8 +192,8 @@ void TForm1::CreateActions() {
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   UndoAction->setEnabled(false);
   RedoAction->setEnabled(false);
-  connect(UndoAction, &QAction::triggered, history_, &QUndoStack::undo);
-  connect(RedoAction, &QAction::triggered, history_, &QUndoStack::redo);
+  connect(UndoAction, &QAction::triggered, this, &TForm1::Undo);
+  connect(RedoAction, &QAction::triggered, this, &TForm1::Redo);
   connect(history_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
   connect(history_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
   // Paste works anywhere but in the fields, which paste into their own text.
@@ -200,8 +224,31 @@ void TForm1::CreateActions() {
   setAcceptDrops(true);
 }
 
+bool TForm1::DeferWhileSearching(std::function<void()> command) {
+  if (!search_->Running()) return false;
+  deferred_.push_back(std::move(command));
+  return true;
+}
+
+void TForm1::RunDeferredCommands() {
+  std::vector<std::function<void()>> commands;
+  std::swap(commands, deferred_);
+  for (const auto& command : commands) command();
+}
+
+void TForm1::Undo() {
+  if (DeferWhileSearching([this] { Undo(); })) return;
+  history_->undo();
+}
+
+void TForm1::Redo() {
+  if (DeferWhileSearching([this] { Redo(); })) return;
+  history_->redo();
+}
+
 void TForm1::Button1Click() {
   namespace number_text = bestcircle::number_text;
+  if (DeferWhileSearching([this] { Button1Click(); })) return;
 
   // Nothing changes unless both texts convert and fit a double.
   const std::string separator = separator_.toStdString();
@@ -232,6 +279,7 @@ void TForm1::SelectField(QLineEdit* field) {
 }
 
 void TForm1::DeletePoints() {
+  if (DeferWhileSearching([this] { DeletePoints(); })) return;
   std::vector<std::size_t> selected = xy->SelectedPoints();
   if (selected.empty()) return;
   xy->clearSelection();
@@ -240,6 +288,7 @@ void TForm1::DeletePoints() {
 }
 
 void TForm1::ClearPoints() {
+  if (DeferWhileSearching([this] { ClearPoints(); })) return;
   if (points_->size() == 0 || !dialogs_.ConfirmClear(this)) return;
   xy->clearSelection();
   ReplacePoints({}, ClearAction->text());
@@ -286,17 +335,16 @@ void TForm1::ClearResult() {
 }
 
 void TForm1::ShowBestCircle() {
-  std::optional<bestcircle::BestCircle> best;
-  {
-    const bestcircle::window::WaitCursor busy;
-    best = bestcircle::FindBestCircle();
-  }
+  const std::optional<bestcircle::BestCircle> best = search_->Run(bestcircle::Points);
+  // Commands that came in meanwhile run once this one is done.
+  if (!deferred_.empty()) QTimer::singleShot(0, this, &TForm1::RunDeferredCommands);
   if (!best) {
     // No picture and no centre, as with too few points.
     LabelXc->setText(FromUtf8(bestcircle::kNoCircle));
     ClearResult();
     return;
   }
+  StoreWorkingCircle(*best);
   const bestcircle::Circle circle{bestcircle::Xc, bestcircle::Yc, bestcircle::R};
   const auto labels = bestcircle::LabelsFor(circle, separator_.toStdString());
   LabelXc->setText(QString::fromStdString(labels.xc));

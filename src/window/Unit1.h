@@ -16,6 +16,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QUndoStack;
 
@@ -25,6 +26,7 @@ class ErrorReporter;
 class ImageView;
 class LabeledEdit;
 class PointTableModel;
+class SearchRunner;
 class StringGrid;
 }  // namespace bestcircle::window
 namespace bestcircle::points_text {
@@ -57,6 +59,8 @@ class TForm1 : public QWidget {
   QPushButton* const Button1;
   bestcircle::window::ImageView* const gr;
   QCheckBox* const CheckBox1;
+  // Shown over the picture while a search takes long.
+  QProgressBar* const SearchBusy;
 
   // The commands, as they appear in the context menus.
   QAction* const DeleteAction;
@@ -74,6 +78,9 @@ class TForm1 : public QWidget {
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
   void SetDecimalSeparator(const QString& separator) { separator_ = separator; }
+
+  // The search runs through this; tests may slow it down.
+  bestcircle::window::SearchRunner& Searches() { return *search_; }
 
   // Replaces the source of the proposed coordinates, which must give values in
   // [0, 1). By default it is the generator seeded at creation.
@@ -105,6 +112,8 @@ class TForm1 : public QWidget {
   void CopyPicture();
   // The text CopyResult puts on the clipboard.
   QString ResultText() const;
+  void Undo();
+  void Redo();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -130,6 +139,9 @@ class TForm1 : public QWidget {
   // Writes `bytes` to `path` through a temporary file; reports a failure.
   bool WriteFileSafely(const QString& path, const QByteArray& bytes);
   void UpdatePictureActions();
+  // While a search runs, keeps `command` to run once it is done, and says so.
+  bool DeferWhileSearching(std::function<void()> command);
+  void RunDeferredCommands();
   // How many more points the search can index.
   std::size_t Room() const;
 
@@ -138,6 +150,8 @@ class TForm1 : public QWidget {
   bestcircle::window::Dialogs& dialogs_;
   bestcircle::window::PointTableModel* const points_;
   QUndoStack* const history_;
+  bestcircle::window::SearchRunner* const search_;
+  std::vector<std::function<void()>> deferred_;
   QString separator_;
   bestcircle::window::UnitRandom random_;
   std::function<double()> next_random_;

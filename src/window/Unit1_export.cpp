@@ -53,6 +53,7 @@ bool TForm1::WriteFileSafely(const QString& path, const QByteArray& bytes) {
 }
 
 void TForm1::SavePoints() {
+  if (DeferWhileSearching([this] { SavePoints(); })) return;
   const QString path = dialogs_.SavePointsFile(this);
   if (path.isEmpty()) return;
   const std::string text = bestcircle::points_text::Write(bestcircle::Points);
@@ -60,6 +61,7 @@ void TForm1::SavePoints() {
 }
 
 void TForm1::CopyRows() {
+  if (DeferWhileSearching([this] { CopyRows(); })) return;
   QString text;
   for (const std::size_t row : xy->SelectedPoints()) {
     const auto& entry = points_->Entries()[row];

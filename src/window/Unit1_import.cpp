@@ -39,6 +39,7 @@ std::size_t TForm1::Room() const {
 }
 
 void TForm1::PastePoints() {
+  if (DeferWhileSearching([this] { PastePoints(); })) return;
   const QString text = QApplication::clipboard()->text();
   ImportResult read = bestcircle::window::ReadPastedPoints(text, separator_, Room());
   if (!read.ok()) {
@@ -50,6 +51,7 @@ void TForm1::PastePoints() {
 }
 
 void TForm1::OpenPoints() {
+  if (DeferWhileSearching([this] { OpenPoints(); })) return;
   const QString path = dialogs_.OpenPointsFile(this);
   if (path.isEmpty()) return;
   ImportResult read =
@@ -64,6 +66,7 @@ void TForm1::OpenPoints() {
 }
 
 void TForm1::AppendFiles(const QStringList& paths) {
+  if (DeferWhileSearching([this, paths] { AppendFiles(paths); })) return;
   std::vector<bestcircle::points_text::PointText> points;
   for (const QString& path : paths) {
     ImportResult read =

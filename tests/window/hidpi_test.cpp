@@ -1,5 +1,5 @@
-// The window on a screen at twice the pixel density: the layout keeps its logical geometry, and the picture
-// is painted at the screen's ratio.
+// The window on a screen at twice the pixel density: the layout keeps its logical geometry, and the
+// picture is painted at the screen's ratio.
 
 #include <QPixmap>
 
