@@ -156,8 +156,8 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
 
   ReadDecimalSeparator();
   FormCreate();
-  // Typing starts with the first point's X.
-  NewX->setFocus();
+  // Typing starts with the first point's X, replacing its "0".
+  SelectField(NewX);
 }
 
 TForm1::~TForm1() {

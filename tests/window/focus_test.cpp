@@ -21,8 +21,23 @@ class FocusTest : public WindowTest {
   }
 };
 
-TEST_F(FocusTest, StartsInNewX) {
+TEST_F(FocusTest, StartsInNewXWithItsTextSelected) {
   EXPECT_EQ(QApplication::focusWidget(), form.NewX);
+  EXPECT_TRUE(HasAllSelected(form.NewX));
+  QTest::keyClicks(form.NewX, "7");
+  EXPECT_EQ(form.NewX->text(), "7");
+}
+
+TEST_F(FocusTest, TabIntoNewYSelectsTheProposal) {
+  form.SetRandomSource([] { return 0.081; });
+  Add("1", "2");
+  QTest::keyClicks(form.NewX, "3");
+  QTest::keyClick(form.NewX, Qt::Key_Tab);
+  EXPECT_TRUE(HasAllSelected(form.NewY));
+  QTest::keyClicks(form.NewY, "5");
+  EXPECT_EQ(form.NewY->text(), "5");  // not 0.081005
+  QTest::keyClick(form.NewY, Qt::Key_Backtab);
+  EXPECT_TRUE(HasAllSelected(form.NewX));
 }
 
 TEST_F(FocusTest, AfterAddTypingReplacesTheProposal) {
