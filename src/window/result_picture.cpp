@@ -1,6 +1,8 @@
 #include "result_picture.h"
 
 #include <QPainter>
+#include <cstddef>
+#include <vector>
 
 namespace bestcircle::window {
 namespace {
@@ -74,6 +76,32 @@ void DrawSmooth(QPainter& painter, Shape shape, const PixelBox& box, Qt::GlobalC
   if (inner.width() > 0 && inner.height() > 0) fill(inner, Qt::white);
 }
 
+// The dots, each place once. A dot is too small to have a white inside, so it
+// is a solid blot of blue; drawn again at the same place it changes no pixel
+// (smooth edges would only grow darker). With many points this saves most of
+// the drawing.
+std::vector<PixelBox> DistinctDots(const PicturePlan& plan) {
+  static_assert(kDotHalf * 2 - 1 - (kThickPen - 1) < 0, "a dot must be solid");
+  // Dots lie at most this far outside the picture.
+  constexpr int kMargin = kDotHalf + kPenReach + 1;
+  const int columns = plan.frame.right + 2 * kMargin;
+  const int rows = plan.frame.bottom + 2 * kMargin;
+  std::vector<bool> seen(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  std::vector<PixelBox> distinct;
+  for (const PixelBox& dot : plan.dots) {
+    const int column = dot.left + kMargin;
+    const int row = dot.top + kMargin;
+    if (column >= 0 && column < columns && row >= 0 && row < rows) {
+      const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                      static_cast<std::size_t>(column);
+      if (seen[at]) continue;
+      seen[at] = true;
+    }
+    distinct.push_back(dot);
+  }
+  return distinct;
+}
+
 }  // namespace
 
 QImage DrawPicture(const PicturePlan& plan, QSize size, qreal ratio) {
@@ -91,7 +119,7 @@ QImage DrawPicture(const PicturePlan& plan, QSize size, qreal ratio) {
   for (const PixelBox& ring : plan.rings) {
     DrawSmooth(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
   }
-  for (const PixelBox& dot : plan.dots) {
+  for (const PixelBox& dot : DistinctDots(plan)) {
     DrawSmooth(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
   }
   return canvas;
@@ -106,7 +134,7 @@ void DrawResultPicture(QImage& canvas, const PicturePlan& plan) {
   for (const PixelBox& ring : plan.rings) {
     DrawOutlined(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
   }
-  for (const PixelBox& dot : plan.dots) {
+  for (const PixelBox& dot : DistinctDots(plan)) {
     DrawOutlined(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
   }
 }

@@ -129,5 +129,78 @@ TEST(PointsTextTest, ReportsProgressAndCanBeCancelled) {
   EXPECT_EQ(calls, 2);
 }
 
+// Several megabytes, read in parallel pieces: the result and the line numbers
+// are those of a reading line by line.
+class LongTextTest : public ::testing::Test {
+ protected:
+  // Line n (1-based) holds the point (n, -n), every tenth line is blank and
+  // every seventh ends in CRLF.
+  static std::string LongText(std::size_t lines) {
+    std::string text;
+    for (std::size_t line = 1; line <= lines; ++line) {
+      if (line % 10 != 0) text += std::to_string(line) + " -" + std::to_string(line);
+      text += line % 7 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+  }
+
+  static constexpr std::size_t kLines = 400000;
+  const std::string text = LongText(kLines);
+};
+
+TEST_F(LongTextTest, ReadsEveryPointInOrder) {
+  ASSERT_GT(text.size(), 4u << 20);
+  std::size_t last_report = 0;
+  const ReadResult result = Read(text, FileFormat(), kMaxPoints, [&](std::size_t bytes) {
+    last_report = bytes;
+    return true;
+  });
+  ASSERT_FALSE(result.error);
+  ASSERT_EQ(result.points.size(), kLines - kLines / 10);
+  for (std::size_t index = 0; index < result.points.size(); index += 997) {
+    const double line = static_cast<double>(index + index / 9 + 1);  // blank lines skipped
+    ASSERT_EQ(result.points[index].point.X, line) << index;
+    ASSERT_EQ(result.points[index].point.Y, -line) << index;
+  }
+  EXPECT_EQ(result.points.back().x_text, "399999");
+  EXPECT_EQ(last_report, text.size());
+}
+
+TEST_F(LongTextTest, NamesTheFirstBadLineAcrossPieces) {
+  for (const std::size_t bad : {std::size_t{3}, std::size_t{123457}, std::size_t{399998}}) {
+    std::string broken = LongText(kLines);
+    const std::string line = std::to_string(bad) + " -" + std::to_string(bad);
+    broken.replace(broken.find("\n" + line) + 1, line.size(), "x" + line);
+    // A second bad line later on is never reported.
+    broken.replace(broken.rfind("\n399999"), 1, "\n?");
+    SCOPED_TRACE(bad);
+    const ReadResult result = Read(broken, FileFormat());
+    ASSERT_TRUE(result.error);
+    EXPECT_TRUE(result.points.empty());
+    EXPECT_EQ(result.error->line, bad);
+    EXPECT_EQ(result.error->line_text, "x" + line);
+  }
+}
+
+TEST_F(LongTextTest, PointBeyondTheRoomIsNamedByItsLine) {
+  // Point 200001 is on line 222223 (one blank line in ten before it).
+  const ReadResult result = Read(text, FileFormat(), 200000);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind, ErrorKind::kTooMany);
+  EXPECT_EQ(result.error->line, 222223u);
+  EXPECT_EQ(result.error->line_text, "222223 -222223");
+}
+
+TEST_F(LongTextTest, CanBeCancelled) {
+  int calls = 0;
+  const ReadResult result = Read(text, FileFormat(), kMaxPoints, [&](std::size_t) {
+    ++calls;
+    return false;
+  });
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_TRUE(result.points.empty());
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace bestcircle::points_text

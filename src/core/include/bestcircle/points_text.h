@@ -59,13 +59,14 @@ struct ReadResult {
   bool cancelled = false;          // then `points` is empty too
 };
 
-// Called now and then with the number of bytes read so far; returns false to
-// cancel.
+// Called now and then, always on the thread that called Read, with the number
+// of bytes read so far; returns false to cancel.
 using KeepGoing = std::function<bool(std::size_t bytes_read)>;
 
 // Reads every line of `text` (LF or CRLF line ends; blank lines are skipped).
 // All or nothing: the first bad line, or the line that would make the list
-// longer than `room` points, stops the reading with an error.
+// longer than `room` points, stops the reading with an error. Long texts are
+// read in parallel.
 ReadResult Read(std::string_view text, const Format& format, std::size_t room = kMaxPoints,
                 const KeepGoing& keep_going = {});
 
