@@ -1,10 +1,14 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,16 +17,20 @@
 #include "bestcircle/number_text.h"
 #include "bestcircle/result_text.h"
 #include "bestcircle/working_storage.h"
+#include "dialogs.h"
 #include "error_reporter.h"
 #include "image_view.h"
 #include "labeled_edit.h"
 #include "picture_geometry.h"
-#include "result_picture.h"
+#include "point_commands.h"
+#include "point_table_model.h"
+#include "search_runner.h"
 #include "string_grid.h"
-#include "wait_cursor.h"
 
 using bestcircle::window::ImageView;
 using bestcircle::window::LabeledEdit;
+using bestcircle::window::PointEntry;
+using bestcircle::window::PointTableModel;
 using bestcircle::window::StringGrid;
 
 namespace {
@@ -37,11 +45,38 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The working storage as the search over the process-wide list leaves it: the
+// winning triple and its circle.
+void StoreWorkingCircle(const bestcircle::BestCircle& best) {
+  const auto at = [](std::int32_t index) {
+    return bestcircle::Points[static_cast<std::size_t>(index)];
+  };
+  bestcircle::x1 = at(best.i).X;
+  bestcircle::y1 = at(best.i).Y;
+  bestcircle::x2 = at(best.j).X;
+  bestcircle::y2 = at(best.j).Y;
+  bestcircle::x3 = at(best.k).X;
+  bestcircle::y3 = at(best.k).Y;
+  bestcircle::CalcCircle();
+}
+
+QAction* NewAction(const QString& text, QObject* parent) {
+  return new QAction(text, parent);
+}
+
 }  // namespace
 
 TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
+    : TForm1(errors, nullptr, parent) {}
+
+TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs& dialogs,
+               QWidget* parent)
+    : TForm1(errors, &dialogs, parent) {}
+
+TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
+               QWidget* parent)
     : QWidget(parent),
-      xy(new StringGrid(this)),
+      xy(new StringGrid(new PointTableModel(this), this)),
       LabelXc(new QLabel(this)),
       LabelYc(new QLabel(this)),
       LabelR(new QLabel(this)),
@@ -50,11 +85,32 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
       Button1(new QPushButton(QStringLiteral("Add"), this)),
       gr(new ImageView(this)),
       CheckBox1(new QCheckBox(QStringLiteral("Предлагать случайные числа"), this)),
+      SearchBusy(new QProgressBar(this)),
+      DeleteAction(NewAction(QStringLiteral("Удалить точки"), this)),
+      ClearAction(NewAction(QStringLiteral("Удалить все точки"), this)),
+      UndoAction(NewAction(QStringLiteral("Отменить"), this)),
+      RedoAction(NewAction(QStringLiteral("Повторить"), this)),
+      PasteAction(NewAction(QStringLiteral("Вставить точки"), this)),
+      OpenAction(NewAction(QStringLiteral("Открыть…"), this)),
+      SaveAction(NewAction(QStringLiteral("Сохранить точки…"), this)),
+      CopyAction(NewAction(QStringLiteral("Копировать"), this)),
+      CopyResultAction(NewAction(QStringLiteral("Копировать результат"), this)),
+      SavePictureAction(NewAction(QStringLiteral("Сохранить рисунок…"), this)),
+      CopyPictureAction(NewAction(QStringLiteral("Копировать рисунок"), this)),
       errors_(errors),
+      own_dialogs_(dialogs != nullptr ? nullptr
+                                      : std::make_unique<bestcircle::window::StandardDialogs>()),
+      dialogs_(dialogs != nullptr ? *dialogs : *own_dialogs_),
+      points_(xy->Model()),
+      history_(new QUndoStack(this)),
+      search_(new bestcircle::window::SearchRunner(SearchBusy, this)),
       next_random_([this] { return random_.Next(); }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
-  // Where the font is missing, Qt's font matching picks a fallback.
+  // Where the font is missing, Carlito stands in: of the faces Debian ships
+  // with Cyrillic, it is one whose captions all fit their controls at 8 points
+  // (Liberation Sans and DejaVu Sans run the check box caption past its edge).
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito"));
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
   setBackgroundRole(QPalette::Button);
   // Outer 496 x 367 less a standard frame. No layout manager: resizing the
@@ -81,6 +137,11 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
   CheckBox1->setGeometry(8, 320, 169, 17);
   CheckBox1->setChecked(true);
   PlaceResultLabels();
+  // An endless bar in the middle of the picture.
+  SearchBusy->setObjectName(QStringLiteral("SearchBusy"));
+  SearchBusy->setRange(0, 0);
+  SearchBusy->setTextVisible(false);
+  SearchBusy->setGeometry(234, 172, 200, 20);
 
   setTabOrder(xy, NewX);
   setTabOrder(NewX, NewY);
@@ -91,70 +152,211 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, QWidget* parent)
   // Enter in either field presses "Add".
   connect(NewX, &QLineEdit::returnPressed, Button1, &QPushButton::click);
   connect(NewY, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+  CreateActions();
 
   ReadDecimalSeparator();
   FormCreate();
+  // Typing starts with the first point's X, replacing its "0".
+  SelectField(NewX);
+}
+
+TForm1::~TForm1() {
+  // The commands refer to the model; drop them while it is still there.
+  history_->clear();
 }
 
 void TForm1::FormCreate() {
-  // The grid has no fixed columns and its one fixed row is the header.
-  xy->SetColCount(2);
-  xy->SetRowCount(2);
-  xy->SetCell(0, 0, QStringLiteral("X"));
-  xy->SetCell(1, 0, QStringLiteral("Y"));
+  // Two columns, no fixed columns, and the one fixed row is the header over
+  // the empty row for the next point.
+  points_->SetHeader(0, QStringLiteral("X"));
+  points_->SetHeader(1, QStringLiteral("Y"));
   random_.SeedFromClock();
+}
+
+void TForm1::CreateActions() {
+  // Shortcuts that the fields use for their own text act on the list only
+  // where the fields do not take them.
+  DeleteAction->setShortcut(QKeySequence::Delete);
+  DeleteAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(DeleteAction, &QAction::triggered, this, &TForm1::DeletePoints);
+  connect(ClearAction, &QAction::triggered, this, &TForm1::ClearPoints);
+  CopyAction->setShortcut(QKeySequence::Copy);
+  CopyAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(CopyAction, &QAction::triggered, this, &TForm1::CopyRows);
+  connect(CopyResultAction, &QAction::triggered, this, &TForm1::CopyResult);
+  connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePicture);
+  connect(CopyPictureAction, &QAction::triggered, this, &TForm1::CopyPicture);
+
+  UndoAction->setShortcut(QKeySequence::Undo);
+  RedoAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  UndoAction->setEnabled(false);
+  RedoAction->setEnabled(false);
+  connect(UndoAction, &QAction::triggered, this, &TForm1::Undo);
+  connect(RedoAction, &QAction::triggered, this, &TForm1::Redo);
+  connect(history_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+  connect(history_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+  // Paste works anywhere but in the fields, which paste into their own text.
+  PasteAction->setShortcut(QKeySequence::Paste);
+  connect(PasteAction, &QAction::triggered, this, &TForm1::PastePoints);
+  OpenAction->setShortcut(QKeySequence::Open);
+  connect(OpenAction, &QAction::triggered, this, &TForm1::OpenPoints);
+  SaveAction->setShortcut(QKeySequence::Save);
+  connect(SaveAction, &QAction::triggered, this, &TForm1::SavePoints);
+  for (QAction* action : {UndoAction, RedoAction, PasteAction, OpenAction, SaveAction}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  xy->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* files = new QAction(this);
+  files->setSeparator(true);
+  xy->addActions({CopyAction, PasteAction, DeleteAction, ClearAction, separator, UndoAction,
+                  RedoAction, files, OpenAction, SaveAction});
+  for (QWidget* result : std::initializer_list<QWidget*>{LabelXc, LabelYc, LabelR, gr}) {
+    result->setContextMenuPolicy(Qt::ActionsContextMenu);
+    result->addAction(CopyResultAction);
+  }
+  gr->addActions({SavePictureAction, CopyPictureAction});
+  UpdatePictureActions();
+  setAcceptDrops(true);
+}
+
+bool TForm1::DeferWhileSearching(std::function<void()> command) {
+  if (!search_->Running()) return false;
+  deferred_.push_back(std::move(command));
+  return true;
+}
+
+void TForm1::RunDeferredCommands() {
+  std::vector<std::function<void()>> commands;
+  std::swap(commands, deferred_);
+  for (const auto& command : commands) command();
+}
+
+void TForm1::Undo() {
+  if (DeferWhileSearching([this] { Undo(); })) return;
+  history_->undo();
+}
+
+void TForm1::Redo() {
+  if (DeferWhileSearching([this] { Redo(); })) return;
+  history_->redo();
 }
 
 void TForm1::Button1Click() {
   namespace number_text = bestcircle::number_text;
+  if (DeferWhileSearching([this] { Button1Click(); })) return;
 
   // Nothing changes unless both texts convert and fit a double.
   const std::string separator = separator_.toStdString();
-  const auto x = number_text::parse(NewX->text().toStdString(), separator);
-  const auto y = number_text::parse(NewY->text().toStdString(), separator);
+  const std::string x_text = NewX->text().toStdString();
+  const std::string y_text = NewY->text().toStdString();
+  const auto x = number_text::parse(x_text, separator);
+  const auto y = number_text::parse(y_text, separator);
   if (const auto* failed = number_text::FirstFailure(x, y)) {
+    // The bad field is ready to be typed over once the message is closed.
+    SelectField(failed == &x ? NewX : NewY);
     errors_.Report(QString::fromStdString(failed->message));
     return;
   }
 
-  bestcircle::Points.push_back({x.value, y.value});
   // The table lists the texts as typed.
-  const int row = xy->RowCount() - 1;
-  xy->SetCell(0, row, NewX->text());
-  xy->SetCell(1, row, NewY->text());
-  xy->SetRowCount(xy->RowCount() + 1);
+  std::vector<PointEntry> entry;
+  entry.push_back({x_text, y_text, {x.value, y.value}});
+  AppendPoints(std::move(entry), QStringLiteral("Добавить точку"));
 
-  if (bestcircle::Points.size() < 3) {
+  if (CheckBox1->isChecked()) ProposeNextPoint();
+  // Typing replaces the proposal, or the last point's X.
+  SelectField(NewX);
+}
+
+void TForm1::SelectField(QLineEdit* field) {
+  field->setFocus();
+  field->selectAll();
+}
+
+void TForm1::DeletePoints() {
+  if (DeferWhileSearching([this] { DeletePoints(); })) return;
+  std::vector<std::size_t> selected = xy->SelectedPoints();
+  if (selected.empty()) return;
+  xy->clearSelection();
+  history_->push(new bestcircle::window::RemovePoints(
+      *points_, std::move(selected), [this] { ShowResult(); }, DeleteAction->text()));
+}
+
+void TForm1::ClearPoints() {
+  if (DeferWhileSearching([this] { ClearPoints(); })) return;
+  if (points_->size() == 0 || !dialogs_.ConfirmClear(this)) return;
+  xy->clearSelection();
+  ReplacePoints({}, ClearAction->text());
+}
+
+void TForm1::AppendPoints(std::vector<PointEntry> entries, const QString& text) {
+  history_->push(new bestcircle::window::AppendPoints(
+      *points_, std::move(entries), [this] { ShowResult(); }, text));
+  // The new rows and the empty row after them come into view.
+  xy->scrollToBottom();
+}
+
+void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
+  history_->push(new bestcircle::window::ReplacePoints(
+      *points_, std::move(entries), [this] { ShowResult(); }, text));
+}
+
+void TForm1::ShowResult() {
+  bestcircle::Points = points_->Points();
+  if (bestcircle::Points.empty()) {
+    // As at start: nothing entered, nothing shown.
+    LabelXc->clear();
+    ClearResult();
+  } else if (bestcircle::Points.size() < 3) {
     LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
+    ClearResult();
   } else {
     ShowBestCircle();
   }
   PlaceResultLabels();
+  UpdatePictureActions();
+}
 
-  if (CheckBox1->isChecked()) ProposeNextPoint();
+void TForm1::UpdatePictureActions() {
+  SavePictureAction->setEnabled(gr->HasPicture());
+  CopyPictureAction->setEnabled(gr->HasPicture());
+}
+
+void TForm1::ClearResult() {
+  LabelYc->clear();
+  LabelR->clear();
+  gr->Clear();
+  points_->SetMarked(std::nullopt);
 }
 
 void TForm1::ShowBestCircle() {
-  std::optional<bestcircle::BestCircle> best;
-  {
-    const bestcircle::window::WaitCursor busy;
-    best = bestcircle::FindBestCircle();
-  }
+  const std::optional<bestcircle::BestCircle> best = search_->Run(bestcircle::Points);
+  // Commands that came in meanwhile run once this one is done.
+  if (!deferred_.empty()) QTimer::singleShot(0, this, &TForm1::RunDeferredCommands);
   if (!best) {
-    // Only the first label changes, as with too few points.
+    // No picture and no centre, as with too few points.
     LabelXc->setText(FromUtf8(bestcircle::kNoCircle));
+    ClearResult();
     return;
   }
+  StoreWorkingCircle(*best);
   const bestcircle::Circle circle{bestcircle::Xc, bestcircle::Yc, bestcircle::R};
   const auto labels = bestcircle::LabelsFor(circle, separator_.toStdString());
   LabelXc->setText(QString::fromStdString(labels.xc));
   LabelYc->setText(QString::fromStdString(labels.yc));
   LabelR->setText(QString::fromStdString(labels.r));
+  points_->SetMarked(std::array<std::size_t, 3>{static_cast<std::size_t>(best->i),
+                                                static_cast<std::size_t>(best->j),
+                                                static_cast<std::size_t>(best->k)});
 
   const auto plan =
       bestcircle::window::PlanPicture(bestcircle::Points, *best, circle, gr->width(), gr->height());
-  bestcircle::window::DrawResultPicture(gr->Canvas(), plan);
-  gr->update();
+  gr->Show(plan);
 }
 
 void TForm1::PlaceResultLabels() {

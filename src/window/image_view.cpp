@@ -2,23 +2,39 @@
 
 #include <QPainter>
 
+#include "result_picture.h"
+
 namespace bestcircle::window {
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
 
-QImage& ImageView::Canvas() {
-  if (picture_.isNull()) {
-    picture_ = QImage(size(), QImage::Format_RGB32);
-    picture_.fill(Qt::white);
-    update();
+void ImageView::Show(const PicturePlan& plan) {
+  plan_ = plan;
+  picture_ = DrawPicture(plan, size(), 1);
+  scaled_ = QImage();
+  update();
+}
+
+void ImageView::Clear() {
+  plan_.reset();
+  picture_ = QImage();
+  scaled_ = QImage();
+  update();
+}
+
+QImage ImageView::PictureAt(qreal ratio) const {
+  if (!plan_) return {};
+  if (ratio == 1) return picture_;
+  if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
+    scaled_ = DrawPicture(*plan_, size(), ratio);
   }
-  return picture_;
+  return scaled_;
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
+  if (!plan_) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  painter.drawImage(QPoint(0, 0), PictureAt(devicePixelRatioF()));
 }
 
 }  // namespace bestcircle::window

@@ -1,5 +1,6 @@
 #include "labeled_edit.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 
 namespace bestcircle::window {
@@ -14,6 +15,15 @@ LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
 void LabeledEdit::moveEvent(QMoveEvent* event) {
   QLineEdit::moveEvent(event);
   PlaceLabel();
+}
+
+void LabeledEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason) {
+    selectAll();
+  }
 }
 
 void LabeledEdit::PlaceLabel() {

@@ -7,7 +7,8 @@ class QLabel;
 namespace bestcircle::window {
 
 // A line edit with its caption label, which sits left-aligned with the field
-// and 3 pixels above it wherever the field goes.
+// and 3 pixels above it wherever the field goes. Coming in with Tab selects
+// the whole text, so that typing replaces it.
 class LabeledEdit : public QLineEdit {
   Q_OBJECT
 
@@ -20,6 +21,7 @@ class LabeledEdit : public QLineEdit {
 
  protected:
   void moveEvent(QMoveEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void PlaceLabel();

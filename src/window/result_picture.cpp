@@ -1,6 +1,8 @@
 #include "result_picture.h"
 
 #include <QPainter>
+#include <cstddef>
+#include <vector>
 
 namespace bestcircle::window {
 namespace {
@@ -47,7 +49,81 @@ void DrawOutlined(QPainter& painter, Shape shape, const PixelBox& box, Qt::Globa
   Draw(painter, shape, inner);
 }
 
+// A box's shape in continuous coordinates: through the centres of its edge
+// pixels, so that a pen of width w covers what w pixels cover at ratio 1.
+QRectF SmoothRect(const PixelBox& box) {
+  return QRectF(box.left + 0.5, box.top + 0.5, box.right - box.left - 1, box.bottom - box.top - 1);
+}
+
+// The outline as a band of the pen's width centred on the shape's edge: the
+// shape grown by half the pen in the pen colour, then the shape shrunk by half
+// the pen in white. (A stroked tiny ellipse would leave a hole in the middle.)
+void DrawSmooth(QPainter& painter, Shape shape, const PixelBox& box, Qt::GlobalColor pen,
+                int pen_width) {
+  const qreal half = pen_width / 2.0;
+  const QRectF rect = SmoothRect(box);
+  const auto fill = [&](const QRectF& area, const QColor& colour) {
+    painter.setBrush(colour);
+    if (shape == Shape::kRectangle) {
+      painter.drawRect(area);
+    } else {
+      painter.drawEllipse(area);
+    }
+  };
+  painter.setPen(Qt::NoPen);
+  fill(rect.adjusted(-half, -half, half, half), pen);
+  const QRectF inner = rect.adjusted(half, half, -half, -half);
+  if (inner.width() > 0 && inner.height() > 0) fill(inner, Qt::white);
+}
+
+// The dots, each place once. A dot is too small to have a white inside, so it
+// is a solid blot of blue; drawn again at the same place it changes no pixel
+// (smooth edges would only grow darker). With many points this saves most of
+// the drawing.
+std::vector<PixelBox> DistinctDots(const PicturePlan& plan) {
+  static_assert(kDotHalf * 2 - 1 - (kThickPen - 1) < 0, "a dot must be solid");
+  // Dots lie at most this far outside the picture.
+  constexpr int kMargin = kDotHalf + kPenReach + 1;
+  const int columns = plan.frame.right + 2 * kMargin;
+  const int rows = plan.frame.bottom + 2 * kMargin;
+  std::vector<bool> seen(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  std::vector<PixelBox> distinct;
+  for (const PixelBox& dot : plan.dots) {
+    const int column = dot.left + kMargin;
+    const int row = dot.top + kMargin;
+    if (column >= 0 && column < columns && row >= 0 && row < rows) {
+      const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                      static_cast<std::size_t>(column);
+      if (seen[at]) continue;
+      seen[at] = true;
+    }
+    distinct.push_back(dot);
+  }
+  return distinct;
+}
+
 }  // namespace
+
+QImage DrawPicture(const PicturePlan& plan, QSize size, qreal ratio) {
+  QImage canvas(size * ratio, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  if (ratio == 1) {
+    DrawResultPicture(canvas, plan);
+    return canvas;
+  }
+  canvas.setDevicePixelRatio(ratio);
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  DrawSmooth(painter, Shape::kRectangle, plan.frame, Qt::black, kThinPen);
+  if (plan.circle) DrawSmooth(painter, Shape::kEllipse, *plan.circle, Qt::black, kThinPen);
+  for (const PixelBox& ring : plan.rings) {
+    DrawSmooth(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
+  }
+  for (const PixelBox& dot : DistinctDots(plan)) {
+    DrawSmooth(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
+  }
+  return canvas;
+}
 
 void DrawResultPicture(QImage& canvas, const PicturePlan& plan) {
   QPainter painter(&canvas);
@@ -58,7 +134,7 @@ void DrawResultPicture(QImage& canvas, const PicturePlan& plan) {
   for (const PixelBox& ring : plan.rings) {
     DrawOutlined(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
   }
-  for (const PixelBox& dot : plan.dots) {
+  for (const PixelBox& dot : DistinctDots(plan)) {
     DrawOutlined(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
   }
 }

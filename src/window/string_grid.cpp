@@ -1,23 +1,29 @@
 #include "string_grid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <algorithm>
+
+#include "point_table_model.h"
 
 namespace bestcircle::window {
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+StringGrid::StringGrid(PointTableModel* model, QWidget* parent)
+    : QTableView(parent), model_(model) {
+  setModel(model);
   // Display only: cells and ranges of cells can be selected, not edited.
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setShowGrid(true);
+  setWordWrap(false);
   // Tab leaves the table for the next control instead of moving between cells.
   setTabKeyNavigation(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   // No fixed columns; the header row is drawn by the header view in the
-  // style's button colour.
+  // style's button colour. Fixed section sizes keep a million rows cheap.
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(kRowHeight);
@@ -33,35 +39,34 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   header->setBackgroundRole(QPalette::Button);
 }
 
-void StringGrid::SetColCount(int count) {
-  setColumnCount(count);
-  for (int column = 0; column < count; ++column) {
-    if (horizontalHeaderItem(column) == nullptr) {
-      setHorizontalHeaderItem(column, new QTableWidgetItem(QString()));
-    }
-  }
+int StringGrid::ColCount() const {
+  return model_->columnCount();
 }
 
-void StringGrid::SetRowCount(int count) {
-  setRowCount(std::max(count - 1, 0));
+int StringGrid::RowCount() const {
+  return model_->rowCount() + 1;
 }
 
 QString StringGrid::Cell(int column, int row) const {
-  const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
-  return cell != nullptr ? cell->text() : QString();
+  if (row == 0) return model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  return model_->index(row - 1, column).data().toString();
 }
 
-void StringGrid::SetCell(int column, int row, const QString& text) {
-  if (row == 0) {
-    horizontalHeaderItem(column)->setText(text);
-    return;
+std::vector<std::size_t> StringGrid::SelectedPoints() const {
+  std::vector<std::size_t> points;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row < model_->size()) points.push_back(row);  // not the empty row
   }
-  QTableWidgetItem* cell = item(row - 1, column);
-  if (cell == nullptr) {
-    setItem(row - 1, column, new QTableWidgetItem(text));
-  } else {
-    cell->setText(text);
-  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+void StringGrid::SelectPoints(std::size_t first, std::size_t last) {
+  const QItemSelection rows(model_->index(static_cast<int>(first), 0),
+                            model_->index(static_cast<int>(last), model_->columnCount() - 1));
+  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }
 
 }  // namespace bestcircle::window

@@ -84,6 +84,22 @@ TEST(ResultPictureTest, WidePenSpreadsOnePixelToEachSide) {
   }
 }
 
+TEST(ResultPictureTest, DotsAreSolidSoRepeatsAndOrderChangeNoPixel) {
+  const PixelBox a{99, 124, 101, 126};
+  const PixelBox b{100, 125, 102, 127};  // overlapping a
+  const PixelBox ring{95, 120, 105, 130};
+  const QImage once = Drawn(PicturePlan{kFrame, std::nullopt, {ring}, {a, b}});
+  EXPECT_EQ(Drawn(PicturePlan{kFrame, std::nullopt, {ring}, {b, a, b, a, a}}), once);
+  EXPECT_EQ(once.pixel(100, 125), kBlue);
+  EXPECT_EQ(once.pixel(101, 126), kBlue);
+  for (const qreal ratio : {1.0, 2.0}) {
+    EXPECT_EQ(
+        DrawPicture(PicturePlan{kFrame, std::nullopt, {ring}, {a, b, a}}, {kSize, kSize}, ratio),
+        DrawPicture(PicturePlan{kFrame, std::nullopt, {ring}, {b, a}}, {kSize, kSize}, ratio))
+        << ratio;
+  }
+}
+
 TEST(ResultPictureTest, FarPointsChangeNoPixel) {
   const Circle circle{2, 1.5, 2.5};
   const BestCircle best{0, 1, 2, 1, circle};

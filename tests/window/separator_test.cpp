@@ -19,7 +19,7 @@ TEST_F(SeparatorTest, ReadsAndShowsNumbersWithTheSeparator) {
   } cases[] = {{".", "0,5"}, {",", "0.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.separator);
-    Points.clear();
+    ClearAll();
     errors.messages.clear();
     const QString separator = c.separator;
     form.SetDecimalSeparator(separator);

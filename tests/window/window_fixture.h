@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "Unit1.h"
 #include "bestcircle/working_storage.h"
+#include "dialogs.h"
 #include "error_reporter.h"
 #include "image_view.h"
 #include "labeled_edit.h"
@@ -31,6 +33,57 @@ class RecordingReporter : public ErrorReporter {
  public:
   void Report(const QString& message) override { messages.push_back(message); }
   std::vector<QString> messages;
+};
+
+// Answers the window's questions as the test tells it to, and counts them.
+class ScriptedDialogs : public Dialogs {
+ public:
+  bool ConfirmClear(QWidget*) override {
+    ++questions;
+    return confirm_clear;
+  }
+  QString OpenPointsFile(QWidget*) override {
+    ++questions;
+    return open_path;
+  }
+  QString SavePointsFile(QWidget*) override {
+    ++questions;
+    return save_path;
+  }
+  QString SavePictureFile(QWidget*) override {
+    ++questions;
+    return picture_path;
+  }
+  std::unique_ptr<Progress> StartProgress(QWidget*, const QString&, qint64 total) override {
+    ++progress_dialogs;
+    progress_total = total;
+    return std::make_unique<ScriptedProgress>(*this);
+  }
+
+  bool confirm_clear = true;
+  QString open_path;
+  QString save_path;
+  QString picture_path;
+  int questions = 0;
+  // The user presses Cancel at this many progress steps; never when negative.
+  int cancel_at_step = -1;
+  int progress_dialogs = 0;
+  qint64 progress_total = 0;
+  std::vector<qint64> progress_steps;
+
+ private:
+  class ScriptedProgress : public Progress {
+   public:
+    explicit ScriptedProgress(ScriptedDialogs& owner) : owner_(owner) {}
+    bool Advance(qint64 done) override {
+      owner_.progress_steps.push_back(done);
+      return owner_.cancel_at_step < 0 ||
+             static_cast<int>(owner_.progress_steps.size()) < owner_.cancel_at_step;
+    }
+
+   private:
+    ScriptedDialogs& owner_;
+  };
 };
 
 // What a press may change: the point list, the table, the labels, the fields
@@ -87,8 +140,15 @@ class WindowTest : public ::testing::Test {
             form.gr->Picture()};
   }
 
+  // Removes every point as the user would, confirming the question.
+  void ClearAll() {
+    dialogs.confirm_clear = true;
+    form.ClearAction->trigger();
+  }
+
   RecordingReporter errors;
-  TForm1 form{errors};
+  ScriptedDialogs dialogs;
+  TForm1 form{errors, dialogs};
 };
 
 }  // namespace bestcircle::window

@@ -11,7 +11,8 @@
 // functions; it is not thread-safe and is meant for the GUI thread only.
 namespace bestcircle {
 
-// The entered points, in order of entry. Only ever grows.
+// The entered points, in order of entry; the window keeps it equal to its
+// table.
 extern std::vector<TRealPoint> Points;
 
 // The working triple, read by CalcCircle.
