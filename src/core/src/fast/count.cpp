@@ -29,7 +29,8 @@ constexpr std::size_t kMaxBlock = 256;
 }  // namespace
 
 std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
-                                const Circle& circle, const Corners& corners, std::int32_t need) {
+                                const Circle& circle, const Corners& corners, std::int32_t need,
+                                std::int32_t* outside_position) {
   // Corners are excluded by index: each corner whose own position tests inside
   // is subtracted from the position total.
   const std::int32_t corners_inside = (StrictlyInside(circle, corners.p1) ? 1 : 0) +
@@ -79,7 +80,16 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
         }
       }
     }
-    if (outside - corners_outside > allowed_outside) return need - 1;
+    if (outside - corners_outside > allowed_outside) {
+      if (outside_position) {
+        for (std::size_t q = s; q < e; ++q) {
+          const double dx = px[q] - xc;
+          const double dy = py[q] - yc;
+          if (dx * dx + dy * dy > hi) *outside_position = static_cast<std::int32_t>(q);
+        }
+      }
+      return need - 1;
+    }
   }
   return static_cast<std::int32_t>(inside - corners_inside);
 }

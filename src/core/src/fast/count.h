@@ -15,8 +15,10 @@ struct Corners {
 // Counts the points strictly inside a circle exactly as StrictlyInside does,
 // skipping the three corner indices, but gives up as soon as the count can no
 // longer reach `need`. Returns the count, or a value below `need` when it gave
-// up.
+// up; then *outside (if given) is a position found certainly outside, a good
+// first witness against the next circles.
 std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
-                                const Circle& circle, const Corners& corners, std::int32_t need);
+                                const Circle& circle, const Corners& corners, std::int32_t need,
+                                std::int32_t* outside = nullptr);
 
 }  // namespace bestcircle::fast

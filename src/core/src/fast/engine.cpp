@@ -3,6 +3,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -63,13 +64,24 @@ struct Search {
     const auto n = static_cast<std::int32_t>(points.size());
     if (need > n - 3) return;
     const TRealPoint &p1 = Point(i), &p2 = Point(j), &p3 = Point(k);
-    if (screen.CertainlyBelow(p1, p2, p3, PositionOf(i), PositionOf(j), PositionOf(k), need)) {
+    // The last few positions that ruled out a circle on this thread: nearby
+    // circles tend to lose to the same points. Only speed depends on them.
+    thread_local std::array<std::int32_t, 4> hints{-1, -1, -1, -1};
+    thread_local std::size_t next_hint = 0;
+    if (screen.CertainlyBelow(p1, p2, p3, PositionOf(i), PositionOf(j), PositionOf(k), need,
+                              hints)) {
       return;
     }
     const auto circle = CircleThrough(p1, p2, p3);
     if (!circle) return;
-    const std::int32_t count = CountInsideAtLeast(positions, n, *circle, {p1, p2, p3}, need);
-    if (count >= need) incumbent.Offer({i, j, k, count, *circle});
+    std::int32_t outside = -1;
+    const std::int32_t count =
+        CountInsideAtLeast(positions, n, *circle, {p1, p2, p3}, need, &outside);
+    if (count >= need) {
+      incumbent.Offer({i, j, k, count, *circle});
+    } else if (outside >= 0) {
+      hints[next_hint++ % hints.size()] = outside;
+    }
   }
 };
 

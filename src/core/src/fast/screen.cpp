@@ -58,7 +58,7 @@ bool Estimated(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
 
 bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
                             std::int32_t q1, std::int32_t q2, std::int32_t q3,
-                            std::int32_t need) const {
+                            std::int32_t need, std::span<const std::int32_t> hints) const {
   Estimate e{};
   if (!Estimated(p1, p2, p3, e)) return false;
   // E + E_d in one closed form: with lambda <= 2^30 and A <= 2^40, R* <=
@@ -79,23 +79,36 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
   const double t2 = RoundUp(t * t);
   if (!std::isfinite(t2) || !(delta <= 0.25 * s)) return false;
 
-  // Far-out positions first: each one certainly outside is a point the count
-  // loses (corner positions are skipped, they may hold the corners).
+  // Hints, then far-out positions: each one certainly outside is a point the
+  // count loses (corner positions are skipped, they may hold the corners).
   const std::int64_t allowed_outside = std::int64_t{point_count_} - 3 - need;
-  const std::size_t witnesses =
-      std::min(positions_.size(),
-               std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
   std::int64_t outside = 0;
-  for (std::size_t w = 0; w < witnesses; ++w) {
-    const auto id = static_cast<std::int32_t>(w);
-    if (id == q1 || id == q2 || id == q3) continue;
+  const auto outside_now = [&](std::int32_t id) {
+    // Hints may be left over from another set: only positions of this one.
+    if (id < 0 || static_cast<std::size_t>(id) >= positions_.size()) return false;
+    if (id == q1 || id == q2 || id == q3) return false;
+    const auto w = static_cast<std::size_t>(id);
     const double dx = (positions_.x[w] - p1.X) - e.wx;
     const double dy2 = (positions_.y[w] - p1.Y) - e.wy;
     // Rounded within 2^-50 relative; t2 carries more than that.
-    if ((dx * dx + dy2 * dy2) * (1 - 0x1p-49) > t2) {
-      outside += positions_.multiplicity[w];
-      if (outside > allowed_outside) return true;
+    if (!((dx * dx + dy2 * dy2) * (1 - 0x1p-49) > t2)) return false;
+    outside += positions_.multiplicity[w];
+    return outside > allowed_outside;
+  };
+  for (std::size_t h = 0; h < hints.size(); ++h) {
+    if (std::find(hints.begin(), hints.begin() + static_cast<std::ptrdiff_t>(h), hints[h]) !=
+        hints.begin() + static_cast<std::ptrdiff_t>(h)) {
+      continue;  // the same position twice
     }
+    if (outside_now(hints[h])) return true;
+  }
+  const std::size_t witnesses =
+      std::min(positions_.size(),
+               std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
+  for (std::size_t w = 0; w < witnesses; ++w) {
+    const auto id = static_cast<std::int32_t>(w);
+    if (std::find(hints.begin(), hints.end(), id) != hints.end()) continue;  // counted above
+    if (outside_now(id)) return true;
   }
   return false;
 }
