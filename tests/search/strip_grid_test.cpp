@@ -34,7 +34,12 @@ TEST_P(StripGridTest, VisitsEveryPositionNearTheLine) {
     // Widths from a sixteenth of the line's length down to nearly nothing.
     const double width = length * std::ldexp(1.0, -4 - static_cast<int>(rng() % 40));
     std::vector<char> seen(m, 0);
-    grid.ForEachNearLine(p, r, width, [&](std::int32_t q) { seen[static_cast<std::size_t>(q)] = 1; });
+    grid.ForEachNearLine(p, r, width, [&](std::int32_t q, double x, double y) {
+      // The coordinates handed out are the position's own.
+      EXPECT_EQ(x, positions.x[static_cast<std::size_t>(q)]);
+      EXPECT_EQ(y, positions.y[static_cast<std::size_t>(q)]);
+      seen[static_cast<std::size_t>(q)] = 1;
+    });
     for (std::size_t q = 0; q < m; ++q) {
       const long double cross =
           (static_cast<long double>(r.X) - p.X) * (static_cast<long double>(positions.y[q]) - p.Y) -
@@ -50,7 +55,8 @@ TEST_P(StripGridTest, VisitsEveryPositionNearTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Families, StripGridTest,
                          ::testing::Values(families::Family::kUniform, families::Family::kPixels,
-                                           families::Family::kUtm, families::Family::kLattice,
+                                           families::Family::kUtm, families::Family::kShifted,
+                                           families::Family::kLattice,
                                            families::Family::kNearCollinear,
                                            families::Family::kClusterOutliers,
                                            families::Family::kCollinear),

@@ -176,9 +176,26 @@ TripleClass PairClass(const SetFacts& set, const TRealPoint& p1, const TRealPoin
           std::min(second_pair_amplification, RoundUp(set.span / set.min_x_gap))};
 }
 
+// An upper bound on lambda = |a| |b| / |D| for the exact and the routine's D,
+// from the determinant in double (within 2^-49 |a| |b| + 2^-52 |d| of D*).
+double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3) {
+  const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = p3.X - p1.X, by = p3.Y - p1.Y;
+  const double d = 2 * (ax * by - bx * ay);
+  const double ab = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by)) * (1 + 0x1p-50);
+  const double low = std::fabs(d) * (1 - 0x1p-52) - 0x1p-49 * ab;
+  if (!(low > 0x1p-30 * ab)) return kInfinity;
+  return RoundUp(ab / low * (1 + 0x1p-40));
+}
+
+// Tame triples come in two tiers by lambda: the well shaped ones have much
+// smaller third-corner margins, and the others have their third corner within
+// 2^-9 S of the pair's line (lambda* > 2^8 means |D*| < 2^-8 |a| S).
+constexpr double kShapely = 0x1p8;
+
 // The tame triples: corners of each pair from the ladder at the pair's own
 // margins.
-void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder) {
+void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
+              const StripGrid& grid) {
   const double lambda = TameLambda();
   // The first two corners at the margins of every tame triple: the largest
   // bisector amplification of the set.
@@ -190,19 +207,40 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder) {
       FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
   const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
   const std::int32_t* prev = search.positions.previous.data();
-  ForEachPair(search.positions, firsts, seconds, search.incumbent,
-              [&](std::int32_t i, std::int32_t j) {
-                // With x1 = x2 the centre's X comes from the second and third
-                // corners, whose X differ by at least 2^-22 S in a tame triple.
-                const TripleClass triples =
-                    PairClass(set, search.Point(i), search.Point(j), lambda, 0x1p22);
-                const CornerBounds bounds = BoundsFor(set, triples);
-                const auto& thirds = ladder.Indices(bounds.third);
-                for (auto kt = std::upper_bound(thirds.begin(), thirds.end(), j);
-                     kt != thirds.end(); ++kt) {
-                  if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
-                }
-              });
+  // Scanning a list costs one step an index; walking the strip, about one a
+  // column of the grid and a few for the positions in it.
+  const auto walk_cost = static_cast<std::size_t>(
+      8 * std::sqrt(static_cast<double>(search.positions.size())));
+  ForEachPair(
+      search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
+        const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
+        // With x1 = x2 the centre's X comes from the second and third
+        // corners, whose X differ by at least 2^-22 S in a tame triple.
+        const TripleClass all_tame = PairClass(set, p1, p2, lambda, 0x1p22);
+        const TripleClass shapely = PairClass(set, p1, p2, kShapely, 0x1p22);
+        const auto& near = ladder.Indices(BoundsFor(set, shapely).third);
+        for (auto kt = std::upper_bound(near.begin(), near.end(), j); kt != near.end(); ++kt) {
+          if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+        }
+        const double margin = BoundsFor(set, all_tame).third;
+        const auto& wide = ladder.Indices(margin);
+        if (&wide == &near) return;
+        const auto after = std::upper_bound(wide.begin(), wide.end(), j);
+        if (static_cast<std::size_t>(wide.end() - after) <= walk_cost) {
+          for (auto kt = after; kt != wide.end(); ++kt) {
+            if (prev[*kt] > j) continue;
+            if (LambdaBound(p1, p2, search.Point(*kt)) > kShapely) search.Evaluate(i, j, *kt);
+          }
+          return;
+        }
+        const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
+        grid.ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)),
+                             [&](std::int32_t q, double, double) {
+                               if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
+                               const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+                               if (k >= 0) search.Evaluate(i, j, k);
+                             });
+      });
 }
 
 // The thin triples of one pair: third corners near the line through the
@@ -217,11 +255,10 @@ void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& g
   const double cross_limit = RoundUp(chord * set.span * (kTameShare / 2 + 0x1p-47));
   const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
   grid.ForEachNearLine(p1, p2, RoundUp(set.span * (kTameShare / 2 + 0x1p-47)),
-                       [&](std::int32_t q) {
+                       [&](std::int32_t q, double x, double y) {
                          if (q == q1 || q == q2) return;
-                         const auto uq = static_cast<std::size_t>(q);
-                         const double bx = search.positions.x[uq] - p1.X;
-                         const double by = search.positions.y[uq] - p1.Y;
+                         const double bx = x - p1.X;
+                         const double by = y - p1.Y;
                          if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
                          const std::int32_t k = search.positions.FirstIndexAfter(q, j);
                          if (k >= 0) search.Evaluate(i, j, k);
@@ -231,14 +268,14 @@ void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& g
 // The thin triples: any first two corners the margins of every triple with a
 // circle allow, and the third in the strip along them. Pairs whose bisector
 // amplification exceeds kSteepAmplification get their own margins.
-void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder) {
+void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
+              const StripGrid& grid) {
   const double lambda = AnyLambda(set);
   const double widest = RoundUp(set.span / set.min_x_gap);
   const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
   const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
   const double first_margin = std::max(level.first, level_second.first);
   const double second_margin = std::max(level.second, level_second.second);
-  const StripGrid grid(search.positions);
   const auto firsts = FirstOccurrences(search.positions, ladder.Indices(first_margin));
   ForEachPair(search.positions, firsts, ladder.Indices(second_margin), search.incumbent,
               [&](std::int32_t i, std::int32_t j) { EvaluateStrip(search, set, grid, i, j); });
@@ -308,8 +345,9 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
     ExhaustivePass(search, all);
     return incumbent.Result();
   }
-  TamePass(search, set, ladder);
-  ThinPass(search, set, ladder);
+  const StripGrid grid(positions);
+  TamePass(search, set, ladder, grid);
+  ThinPass(search, set, ladder, grid);
   return incumbent.Result();
 }
 

@@ -1,5 +1,7 @@
 #include "fast/error_model.h"
 
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,7 +86,7 @@ SetFacts StudySet(const Positions& positions) {
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
 
   std::vector<double> xs(positions.x);
-  std::sort(xs.begin(), xs.end());
+  tbb::parallel_sort(xs.begin(), xs.end());
   for (std::size_t q = 1; q < m; ++q) {
     if (xs[q] != xs[q - 1]) {
       facts.min_x_gap = std::min(facts.min_x_gap, (xs[q] - xs[q - 1]) * (1 - 0x1p-50));

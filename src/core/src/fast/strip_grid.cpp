@@ -6,8 +6,9 @@
 namespace bestcircle::fast {
 namespace {
 
-// About two positions a cell, within a bound on the grid's memory.
-constexpr double kPositionsPerCell = 2;
+// A few dozen positions a cell: a walk along a line then touches few cells,
+// each read in sequence.
+constexpr double kPositionsPerCell = 32;
 constexpr std::size_t kMaxSide = 2048;
 
 }  // namespace
@@ -40,8 +41,13 @@ StripGrid::StripGrid(const Positions& positions) {
   for (std::size_t c = 0; c < nx_ * ny_; ++c) cell_start_[c + 1] += cell_start_[c];
   cell_list_.resize(m);
   std::vector<std::int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+  cell_x_.resize(m);
+  cell_y_.resize(m);
   for (std::size_t q = 0; q < m; ++q) {
-    cell_list_[static_cast<std::size_t>(fill[cell_of[q]]++)] = static_cast<std::int32_t>(q);
+    const auto slot = static_cast<std::size_t>(fill[cell_of[q]]++);
+    cell_list_[slot] = static_cast<std::int32_t>(q);
+    cell_x_[slot] = positions.x[q];
+    cell_y_[slot] = positions.y[q];
   }
 }
 

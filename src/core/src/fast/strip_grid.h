@@ -14,14 +14,16 @@ class StripGrid {
  public:
   explicit StripGrid(const Positions& positions);
 
-  // Calls visit(q) for every position q within half_width of the line through
-  // p and r (p != r), and for some farther ones: callers apply their own test.
+  // Calls visit(q, x, y) for every position q, at (x, y), within half_width
+  // of the line through p and r (p != r), and for some farther ones: callers
+  // apply their own test.
   template <class Visit>
   void ForEachNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
                        Visit&& visit) const {
     ForEachCellNearLine(p, r, half_width, [&](std::size_t cell) {
       for (std::int32_t t = cell_start_[cell]; t < cell_start_[cell + 1]; ++t) {
-        visit(cell_list_[static_cast<std::size_t>(t)]);
+        const auto ut = static_cast<std::size_t>(t);
+        visit(cell_list_[ut], cell_x_[ut], cell_y_[ut]);
       }
     });
   }
@@ -38,6 +40,8 @@ class StripGrid {
   std::size_t nx_ = 1, ny_ = 1;
   std::vector<std::int32_t> cell_start_;
   std::vector<std::int32_t> cell_list_;
+  // The coordinates in cell order, so that a walk reads memory in sequence.
+  std::vector<double> cell_x_, cell_y_;
 };
 
 }  // namespace bestcircle::fast

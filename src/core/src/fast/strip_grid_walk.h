@@ -11,7 +11,7 @@ namespace bestcircle::fast {
 
 // Walks the grid along the line's main axis. In each column (or row) the
 // strip spans the line's offsets at the two ends of the column, widened by
-// half_width / cos of the line's angle, plus a slack far above the rounding of
+// half_width / cos of the line's angle, plus a slack above the rounding of
 // these few operations, so every cell a point of the strip falls in is seen.
 template <class VisitCell>
 void StripGrid::ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
@@ -30,9 +30,11 @@ void StripGrid::ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, do
     const double u0 = lo_main + static_cast<double>(c) * h_main;
     const double u1 = u0 + h_main;
     const double v0 = pv + (u0 - pu) * slope, v1 = pv + (u1 - pu) * slope;
-    const double slack =
-        0x1p-30 * (std::fabs(v0) + std::fabs(v1) + std::fabs(pv) + std::fabs(u0) + std::fabs(u1) +
-                   std::fabs(pu) + h_cross + h_main);
+    // v0 and v1 are a few roundings (each below 2^-52 of these magnitudes,
+    // the slope being at most 1) from the line's exact offsets.
+    const double slack = 0x1p-48 * (std::fabs(pv) + std::fabs(pu) + std::fabs(u0) +
+                                    std::fabs(u1) + std::fabs(v0) + std::fabs(v1)) +
+                         0x1p-40 * (h_cross + h_main);
     const double vlo = std::min(v0, v1) - thick - slack;
     const double vhi = std::max(v0, v1) + thick + slack;
     const std::size_t first = along_x ? Row(vlo) : Column(vlo);
