@@ -5,7 +5,6 @@
 // circle. A bound that is too tight, or a term left out, shows here.
 
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <cmath>
 #include <random>
@@ -23,8 +22,15 @@ namespace {
 using Quad = __float128;
 
 Quad Abs(Quad v) { return v < 0 ? -v : v; }
+// The extended root, then two Newton steps in quadruple precision.
+Quad Sqrt(Quad v) {
+  if (!(v > 0)) return 0;
+  Quad x = std::sqrt(static_cast<long double>(v));
+  x = (x + v / x) / 2;
+  return (x + v / x) / 2;
+}
 Quad Distance(Quad ax, Quad ay, Quad bx, Quad by) {
-  return sqrtq((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+  return Sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
 }
 
 // The triples made below reach a little beyond the set: the facts must still
@@ -50,7 +56,7 @@ void Check(const SetFacts& set, const TRealPoint& p1, const TRealPoint& p2, cons
   const Quad bx = Quad{p3.X} - p1.X, by = Quad{p3.Y} - p1.Y;
   const Quad d_exact = 2 * (ax * by - bx * ay);
   if (d_exact == 0) return;
-  const Quad a = sqrtq(ax * ax + ay * ay), b = sqrtq(bx * bx + by * by);
+  const Quad a = Sqrt(ax * ax + ay * ay), b = Sqrt(bx * bx + by * by);
   const Quad lambda = a * b / Abs(d_exact);
   const double stored_d = static_cast<double>(2 * (static_cast<long double>(p2.X) - p1.X) *
                                                   (static_cast<long double>(p3.Y) - p1.Y) -

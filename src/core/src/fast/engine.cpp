@@ -217,7 +217,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         // With x1 = x2 the centre's X comes from the second and third
         // corners, whose X differ by at least 2^-22 S in a tame triple.
         const TripleClass all_tame = PairClass(set, p1, p2, lambda, 0x1p22);
-        const TripleClass shapely = PairClass(set, p1, p2, kShapely, 0x1p22);
+        const TripleClass shapely = PairClass(set, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22);
         const auto& near = ladder.Indices(BoundsFor(set, shapely).third);
         for (auto kt = std::upper_bound(near.begin(), near.end(), j); kt != near.end(); ++kt) {
           if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
