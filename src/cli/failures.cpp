@@ -1,0 +1,43 @@
+#include "failures.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "bestcircle/thread_start.h"
+#include "output.h"
+
+namespace bestcircle::cli {
+namespace {
+
+[[noreturn]] void OnTerminate() {
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      ReportFailure(e);
+      // Other threads are still running: end the process without unwinding.
+      std::_Exit(kFailed);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+}  // namespace
+
+void ReportFailure(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
+    Complain("out of memory");
+  } else if (IsThreadStartFailure(e)) {
+    Complain("cannot start worker threads");
+  } else {
+    Complain(e.what());
+  }
+}
+
+void ReportFailuresOnAnyThread() {
+  std::set_terminate(OnTerminate);
+}
+
+}  // namespace bestcircle::cli
