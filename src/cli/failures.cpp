@@ -1,5 +1,8 @@
 #include "failures.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -11,6 +14,11 @@ namespace bestcircle::cli {
 namespace {
 
 [[noreturn]] void OnTerminate() {
+  // Several workers may fail at once; the first one tells.
+  static std::atomic_flag told;
+  if (told.test_and_set()) {
+    while (true) ::pause();
+  }
   if (const std::exception_ptr failure = std::current_exception()) {
     try {
       std::rethrow_exception(failure);

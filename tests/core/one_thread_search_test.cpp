@@ -76,7 +76,7 @@ TEST_P(OneThreadSearchTest, NoWorkersAllowedGivesTheSameResult) {
   const auto points = GetParam().make();
   const auto normal = FindBestCircle(points);
   const tbb::global_control no_workers(tbb::global_control::max_allowed_parallelism, 1);
-  ASSERT_EQ(UsableThreads(), 1);
+  ASSERT_EQ(UsableThreads(0), 1);
   ExpectSame(FindBestCircle(points), normal);
 }
 
@@ -98,7 +98,7 @@ struct FailureCase {
 class RunOnUsableThreadsTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RunOnUsableThreadsTest, RepeatsOnlyAFailureToStartAThread) {
-  if (UsableThreads() < 2) GTEST_SKIP() << "no worker can start here";
+  if (UsableThreads(0) < 2) GTEST_SKIP() << "no worker can start here";
   const FailureCase& c = GetParam();
   int runs = 0;
   int last_threads = 0;
@@ -109,11 +109,11 @@ TEST_P(RunOnUsableThreadsTest, RepeatsOnlyAFailureToStartAThread) {
     return 7;
   };
   if (c.falls_back) {
-    EXPECT_EQ(RunOnUsableThreads(work), 7);
+    EXPECT_EQ(RunOnUsableThreads(work, 0), 7);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(last_threads, 1);
   } else {
-    EXPECT_ANY_THROW(RunOnUsableThreads(work));
+    EXPECT_ANY_THROW(RunOnUsableThreads(work, 0));
     EXPECT_EQ(runs, 1);
   }
 }
