@@ -23,6 +23,13 @@ using bestcircle::testing_support::RunTool;
 using bestcircle::testing_support::StandardOutput;
 using namespace std::string_literals;
 
+// The sanitizers' shadow memory needs an unlimited address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr const char* kTriangle = "0 0\n4 0\n0 3\n";
 constexpr const char* kTriangleResult = "0 1 2 0 2 1.5 2.5\n";
 
@@ -278,9 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 // thread, through limits where only some workers or none can start and the
 // search runs on fewer threads.
 TEST(CliAddressSpaceTest, GivesTheResultOrSaysWhy) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers' shadow memory needs an unlimited address space";
-#else
+  if (kSanitized) GTEST_SKIP() << "not under a sanitizer";
   const fs::path dir =
       fs::temp_directory_path() / ("bestcircle-address-space-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -310,7 +315,6 @@ TEST(CliAddressSpaceTest, GivesTheResultOrSaysWhy) {
   }
   EXPECT_GE(results, 8) << "most limits leave room for the search on some threads";
   fs::remove_all(dir);
-#endif
 }
 
 }  // namespace
