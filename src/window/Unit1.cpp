@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -117,17 +118,24 @@ void TForm1::Button1Click() {
     return;
   }
 
-  bestcircle::Points.push_back({x.value, y.value});
-  // The table lists the texts as typed.
-  const int row = xy->RowCount() - 1;
-  xy->SetCell(0, row, NewX->text());
-  xy->SetCell(1, row, NewY->text());
-  xy->SetRowCount(xy->RowCount() + 1);
+  // Running out of memory stops the command like any failure: what changed
+  // before stays, the points included.
+  try {
+    bestcircle::Points.push_back({x.value, y.value});
+    // The table lists the texts as typed.
+    const int row = xy->RowCount() - 1;
+    xy->SetCell(0, row, NewX->text());
+    xy->SetCell(1, row, NewY->text());
+    xy->SetRowCount(xy->RowCount() + 1);
 
-  if (bestcircle::Points.size() < 3) {
-    LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
-  } else {
-    ShowBestCircle();
+    if (bestcircle::Points.size() < 3) {
+      LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
+    } else {
+      ShowBestCircle();
+    }
+  } catch (const std::bad_alloc&) {
+    errors_.Report(QStringLiteral("Out of memory"));
+    return;
   }
   PlaceResultLabels();
 
