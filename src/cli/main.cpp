@@ -51,8 +51,9 @@ int Print(std::string_view text) {
   int error = bestcircle::cli::WriteAll(STDOUT_FILENO, text);
   if (error == 0 && ::close(STDOUT_FILENO) != 0) error = errno;
   if (error == 0) return 0;
-  if (error != EPIPE)
+  if (error != EPIPE) {
     Complain(std::string("cannot write to standard output: ") + std::strerror(error));
+  }
   return kFailed;
 }
 
