@@ -138,6 +138,13 @@ TEST_F(CliTest, ReadsAFile) {
   EXPECT_EQ(run.out, "0 1 2 1 2 1.5 2.5\n");
 }
 
+TEST_F(CliTest, ReadsALineLongerThanAReadsWorth) {
+  // The reader takes 64 KiB at a time; this line needs several.
+  const Outcome run = Exec({}, "0 0\n4 0\n0" + std::string(300000, ' ') + "3\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0 1 2 0 2 1.5 2.5\n");
+}
+
 TEST_F(CliTest, UnknownOptionIsAnError) {
   const Outcome run = Exec({"--bogus"});
   EXPECT_EQ(run.status, 2);
