@@ -3,58 +3,68 @@
 // Reads "x y" lines from FILE or standard input and prints the winning triple,
 // its count and its circle, or with --labels the texts the window would show.
 
-#include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/result_text.h"
+#include "failures.h"
+#include "output.h"
 #include "point_reader.h"
 
 namespace {
 
 using bestcircle::BestCircle;
+using bestcircle::cli::Complain;
+using bestcircle::cli::kBadInput;
+using bestcircle::cli::kFailed;
 
-constexpr int kBadInput = 2;
-
-void PrintResult(std::size_t point_count, const std::optional<BestCircle>& best, bool labels) {
+std::string ResultText(std::size_t point_count, const std::optional<BestCircle>& best,
+                       bool labels) {
   if (!labels) {
-    if (!best) {
-      fmt::print("none\n");
-      return;
-    }
+    if (!best) return "none\n";
     const auto& c = best->circle;
     // %.17g round-trips every double.
-    fmt::print("{} {} {} {} {:.17g} {:.17g} {:.17g}\n", best->i, best->j, best->k, best->count,
-               c.Xc, c.Yc, c.R);
-    return;
+    return fmt::format("{} {} {} {} {:.17g} {:.17g} {:.17g}\n", best->i, best->j, best->k,
+                       best->count, c.Xc, c.Yc, c.R);
   }
-  if (point_count < 3) {
-    fmt::print("{}\n", bestcircle::kNotEnoughPoints);
-  } else if (!best) {
-    fmt::print("{}\n", bestcircle::kNoCircle);
-  } else {
-    const auto texts = bestcircle::LabelsFor(best->circle, ".");
-    fmt::print("{}\n{}\n{}\n", texts.xc, texts.yc, texts.r);
-  }
+  if (point_count < 3) return fmt::format("{}\n", bestcircle::kNotEnoughPoints);
+  if (!best) return fmt::format("{}\n", bestcircle::kNoCircle);
+  const auto texts = bestcircle::LabelsFor(best->circle, ".");
+  return fmt::format("{}\n{}\n{}\n", texts.xc, texts.yc, texts.r);
 }
 
-}  // namespace
+// Writes all of text to standard output and closes it, which reports what a
+// write left pending. On a broken pipe the run ends quietly, as a pipeline
+// expects; SIGPIPE, unless ignored, has ended it already.
+int Print(std::string_view text) {
+  int error = bestcircle::cli::WriteAll(STDOUT_FILENO, text);
+  if (error == 0 && ::close(STDOUT_FILENO) != 0) error = errno;
+  if (error == 0) return 0;
+  if (error != EPIPE) {
+    Complain(std::string("cannot write to standard output: ") + std::strerror(error));
+  }
+  return kFailed;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{
       "Finds, among all circles through three of the given points, the one that holds the most\n"
       "of the other points strictly inside. Reads one point a line, \"x y\", from FILE or from\n"
       "standard input, and prints \"i j k count Xc Yc R\" (0-based indices in input order), or\n"
-      "\"none\" when fewer than three points or no triple has a circle.",
+      "\"none\" when fewer than three points or no triple has a circle.\n"
+      "Exit status: 0 on success, 1 when the result cannot be found or written (out of memory,\n"
+      "an output error), 2 on a bad command line or bad points.",
       "bestcircle"};
   bool labels = false;
   bool reference = false;
@@ -66,42 +76,55 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
+    return Print(app.help());
   } catch (const CLI::ParseError& e) {
-    std::cerr << "bestcircle: " << e.what() << "\nRun with --help for usage.\n";
+    Complain(std::string(e.what()) + "\nRun with --help for usage.");
     return kBadInput;
   }
 
-  std::ios::sync_with_stdio(false);
-  std::ifstream stream;
+  const std::string source = file.empty() ? "standard input" : "'" + file + "'";
+  int fd = STDIN_FILENO;
   if (!file.empty()) {
-    stream.open(file);
-    if (!stream) {
-      std::cerr << "bestcircle: cannot read '" << file << "': " << std::strerror(errno) << "\n";
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1) {
+      Complain("cannot read " + source + ": " + std::strerror(errno));
       return kBadInput;
     }
   }
-  std::istream& in = file.empty() ? std::cin : stream;
-
-  auto read = bestcircle::cli::ReadPoints(in);
-  if (const auto* error = std::get_if<bestcircle::cli::ReadError>(&read)) {
-    std::cerr << "line " << error->line << ": " << error->message << "\n";
+  const auto read = bestcircle::cli::ReadPoints(fd);
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (const auto* bad = std::get_if<bestcircle::cli::BadLine>(&read)) {
+    const std::string message = "line " + std::to_string(bad->line) + ": " + bad->message + "\n";
+    bestcircle::cli::WriteAll(STDERR_FILENO, message);
     return kBadInput;
   }
-  if (in.bad()) {
-    std::cerr << "bestcircle: cannot read '" << (file.empty() ? "standard input" : file) << "'\n";
+  if (const auto* failure = std::get_if<bestcircle::cli::ReadFailure>(&read)) {
+    Complain("cannot read " + source + ": " + std::strerror(failure->error));
     return kBadInput;
   }
   const auto& points = std::get<std::vector<bestcircle::TRealPoint>>(read);
   if (points.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    std::cerr << "bestcircle: too many points (at most "
-              << std::numeric_limits<std::int32_t>::max() << ")\n";
+    Complain("too many points (at most " +
+             std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
     return kBadInput;
   }
 
-  const auto best = reference ? bestcircle::FindBestCircleReference(points)
-                              : bestcircle::FindBestCircle(points);
-  PrintResult(points.size(), best, labels);
-  return 0;
+  const auto best =
+      reference ? bestcircle::FindBestCircleReference(points) : bestcircle::FindBestCircle(points);
+  // One write of a few hundred bytes at most, less than PIPE_BUF: a signal
+  // that ends the run leaves the whole result or none of it.
+  return Print(ResultText(points.size(), best, labels));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bestcircle::cli::KeepStandardDescriptors();
+  bestcircle::cli::ReportFailuresOnAnyThread();
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    bestcircle::cli::ReportFailure(e);
+    return kFailed;
+  }
 }

@@ -3,11 +3,14 @@
 #include <string_view>
 
 #include "bestcircle/number_text.h"
+#include "line_bytes.h"
+#include "line_reader.h"
 
 namespace bestcircle::cli {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Splits a line into its blank-separated fields.
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -23,22 +26,29 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 }  // namespace
 
-std::variant<std::vector<TRealPoint>, ReadError> ReadPoints(std::istream& in) {
+ReadResult ReadPoints(int fd) {
   std::vector<TRealPoint> points;
-  std::string text;
-  for (std::size_t line = 1; std::getline(in, text); ++line) {
-    std::string_view view = text;
+  LineReader reader(fd);
+  for (std::size_t line = 1;; ++line) {
+    const auto next = reader.Next();
+    if (!next) break;
+    std::string_view view = *next;
+    if (line == 1 && view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
     if (!view.empty() && view.back() == '\r') view.remove_suffix(1);  // CRLF files
+    if (const auto reason = NotTextReason(view)) {
+      return BadLine{line, "'" + Escaped(view) + "' " + *reason};
+    }
     const auto fields = Fields(view);
     if (fields.empty()) continue;
-    if (fields.size() != 2) return ReadError{line, "expected two numbers"};
+    if (fields.size() != 2) return BadLine{line, "expected two numbers"};
     const auto x = number_text::parse(fields[0], ".");
     const auto y = number_text::parse(fields[1], ".");
     if (const auto* failed = number_text::FirstFailure(x, y)) {
-      return ReadError{line, failed->message};
+      return BadLine{line, failed->message};
     }
     points.push_back({x.value, y.value});
   }
+  if (reader.error() != 0) return ReadFailure{reader.error()};
   return points;
 }
 

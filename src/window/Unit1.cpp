@@ -11,11 +11,13 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "bestcircle/number_text.h"
 #include "bestcircle/result_text.h"
+#include "bestcircle/thread_start.h"
 #include "bestcircle/working_storage.h"
 #include "dialogs.h"
 #include "error_reporter.h"
@@ -307,19 +309,35 @@ void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text)
 }
 
 void TForm1::ShowResult() {
-  bestcircle::Points = points_->Points();
-  if (bestcircle::Points.empty()) {
-    // As at start: nothing entered, nothing shown.
+  try {
+    bestcircle::Points = points_->Points();
+    if (bestcircle::Points.empty()) {
+      // As at start: nothing entered, nothing shown.
+      LabelXc->clear();
+      ClearResult();
+    } else if (bestcircle::Points.size() < 3) {
+      LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
+      ClearResult();
+    } else {
+      ShowBestCircle();
+    }
+  } catch (const std::exception& failed) {
+    // Running out of memory leaves the list as it is, with no result shown for
+    // it; the next change tries again.
     LabelXc->clear();
     ClearResult();
-  } else if (bestcircle::Points.size() < 3) {
-    LabelXc->setText(FromUtf8(bestcircle::kNotEnoughPoints));
-    ClearResult();
-  } else {
-    ShowBestCircle();
+    ReportFailure(failed);
   }
+  // Commands that came in during the search run once this one is done.
+  if (!deferred_.empty()) QTimer::singleShot(0, this, &TForm1::RunDeferredCommands);
   PlaceResultLabels();
   UpdatePictureActions();
+}
+
+void TForm1::ReportFailure(const std::exception& failed) {
+  QString text = QString::fromStdString(bestcircle::FailureText(failed));
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  errors_.Report(text);
 }
 
 void TForm1::UpdatePictureActions() {
@@ -336,8 +354,6 @@ void TForm1::ClearResult() {
 
 void TForm1::ShowBestCircle() {
   const std::optional<bestcircle::BestCircle> best = search_->Run(bestcircle::Points);
-  // Commands that came in meanwhile run once this one is done.
-  if (!deferred_.empty()) QTimer::singleShot(0, this, &TForm1::RunDeferredCommands);
   if (!best) {
     // No picture and no centre, as with too few points.
     LabelXc->setText(FromUtf8(bestcircle::kNoCircle));

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -131,6 +132,8 @@ class TForm1 : public QWidget {
   void ShowResult();
   void ShowBestCircle();
   void ClearResult();
+  // Shows why a command could not finish, in the error box.
+  void ReportFailure(const std::exception& failed);
   void PlaceResultLabels();
   void ProposeNextPoint();
   void SelectField(QLineEdit* field);

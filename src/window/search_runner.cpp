@@ -1,6 +1,7 @@
 #include "search_runner.h"
 
 #include <QEventLoop>
+#include <QException>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
@@ -37,12 +38,18 @@ std::optional<BestCircle> SearchRunner::Run(std::vector<TRealPoint> points) {
   // Paint and timer events go on; keys and clicks are kept until the search
   // is done, so that no command runs in between.
   if (!future.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  // The loop also ends when the application quits.
-  future.waitForFinished();
-
   indicator_->hide();
   running_ = false;
-  return future.result();
+  try {
+    // The loop also ends when the application quits.
+    future.waitForFinished();
+    return future.result();
+  } catch (const QUnhandledException& failed) {
+    // The search's own exception, such as running out of memory, reaches the
+    // caller as it was thrown.
+    if (failed.exception()) std::rethrow_exception(failed.exception());
+    throw;
+  }
 }
 
 }  // namespace bestcircle::window

@@ -33,6 +33,7 @@ class SearchRunner : public QObject {
 
   bool Running() const { return running_; }
 
+  // Throws what the search threw.
   std::optional<BestCircle> Run(std::vector<TRealPoint> points);
 
  private:

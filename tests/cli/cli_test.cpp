@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tool_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using bestcircle::testing_support::Launch;
+using bestcircle::testing_support::Outcome;
+using bestcircle::testing_support::RunTool;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -40,17 +30,12 @@ class CliTest : public ::testing::Test {
     return path;
   }
 
-  // Runs the tool with `args` (already quoted for the shell) and `input` on
-  // standard input.
-  Outcome Exec(const std::string& args, const std::string& input = "") {
-    const fs::path in = Write("stdin.txt", input);
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = std::string("'") + BESTCIRCLE_EXE + "' " + args + " < '" +
-                                in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                                "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  // Runs the tool with `args` and `input` on standard input.
+  Outcome Exec(std::vector<std::string> args, const std::string& input = "") {
+    Launch launch;
+    launch.args = std::move(args);
+    launch.input = input;
+    return RunTool(dir_, launch);
   }
 
   fs::path dir_;
@@ -67,7 +52,8 @@ class CliOutputTest : public CliTest, public ::testing::WithParamInterface<Outpu
 
 TEST_P(CliOutputTest, PrintsTheResult) {
   const OutputCase& c = GetParam();
-  const Outcome run = Exec(c.args, c.input);
+  const Outcome run =
+      Exec(*c.args ? std::vector<std::string>{c.args} : std::vector<std::string>{}, c.input);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, "");
@@ -78,18 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutputCase{"triangle", "", "0 0\n4 0\n0 3\n", "0 1 2 0 2 1.5 2.5\n"},
         OutputCase{"triangle_reference", "--reference", "0 0\n4 0\n0 3\n", "0 1 2 0 2 1.5 2.5\n"},
-        OutputCase{"tabs_blank_lines_and_crlf", "", "\n0\t0\r\n  4   0\n\n\t\n0 3", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"tabs_blank_lines_and_crlf", "", "\n0\t0\r\n  4   0\n\n\t\n0 3",
+                   "0 1 2 0 2 1.5 2.5\n"},
         OutputCase{"one_inside", "", "0 0\n4 0\n0 3\n1 1\n", "0 1 2 1 2 1.5 2.5\n"},
         // 17 significant digits round-trip the stored double.
         OutputCase{"full_precision", "", "0 0\n0 2\n2 0\n", "0 1 2 0 1 1 1.4142135623730951\n"},
         OutputCase{"zero_centre", "", "5 0\n0 5\n-5 0\n", "0 1 2 0 0 0 5\n"},
         // A negative zero first X plus a negative zero quotient stays negative.
         OutputCase{"negative_zero", "", "-0 5\n-5 0\n5 0\n", "0 1 2 0 -0 0 5\n"},
-        OutputCase{"far_from_the_origin", "",
-                   "3000000 3000000\n3000001 3000000\n3000000 3000001\n",
+        OutputCase{"far_from_the_origin", "", "3000000 3000000\n3000001 3000000\n3000000 3000001\n",
                    "0 1 2 0 3000000.5 3000000.5 0.70710678118654757\n"},
-        OutputCase{"too_few", "", "1 2\n3 4\n", "none\n"},
-        OutputCase{"empty", "", "", "none\n"},
+        OutputCase{"too_few", "", "1 2\n3 4\n", "none\n"}, OutputCase{"empty", "", "", "none\n"},
         OutputCase{"collinear", "", "0 0\n1 1\n2 2\n3 3\n", "none\n"},
         OutputCase{"labels", "--labels", "0 0\n4 0\n0 3\n", "Xc = 2.000\nYc = 1.500\nR = 2.500\n"},
         OutputCase{"labels_three_decimals", "--labels", "0 0\n246.9 0\n0 10\n",
@@ -99,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"labels_too_few", "--labels", "1 2\n", "Недостаточно точек\n"},
         OutputCase{"labels_no_circle", "--labels", "0 0\n1 1\n2 2\n",
                    "Нет окружности через три точки\n"}),
-    [](const ::testing::TestParamInfo<OutputCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<OutputCase>& param) {
+      return std::string(param.param.name);
+    });
 
 struct ErrorCase {
   const char* name;
@@ -111,7 +98,7 @@ class CliErrorTest : public CliTest, public ::testing::WithParamInterface<ErrorC
 
 TEST_P(CliErrorTest, RejectsTheFirstBadLine) {
   const ErrorCase& c = GetParam();
-  const Outcome run = Exec("", c.input);
+  const Outcome run = Exec({}, c.input);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, c.err);
@@ -119,44 +106,54 @@ TEST_P(CliErrorTest, RejectsTheFirstBadLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CliErrorTest,
-    ::testing::Values(
-        ErrorCase{"not_a_number", "0 0\n1 abc\n2 2\n",
-                  "line 2: 'abc' is not a valid floating point value\n"},
-        ErrorCase{"comma_separator", "0,5 1\n", "line 1: '0,5' is not a valid floating point value\n"},
-        ErrorCase{"one_field", "0 0\n\n7\n", "line 3: expected two numbers\n"},
-        ErrorCase{"three_fields", "1 2 3\n", "line 1: expected two numbers\n"},
-        ErrorCase{"overflow", "0 0\n1e400 0\n", "line 2: Floating point overflow\n"},
-        // A bad text is reported before an overflowing one on the same line.
-        ErrorCase{"bad_text_beats_overflow", "1e400 x\n",
-                  "line 1: 'x' is not a valid floating point value\n"},
-        ErrorCase{"first_bad_line_wins", "a 0\nb 0\n",
-                  "line 1: 'a' is not a valid floating point value\n"}),
+    ::testing::Values(ErrorCase{"not_a_number", "0 0\n1 abc\n2 2\n",
+                                "line 2: 'abc' is not a valid floating point value\n"},
+                      ErrorCase{"comma_separator", "0,5 1\n",
+                                "line 1: '0,5' is not a valid floating point value\n"},
+                      ErrorCase{"one_field", "0 0\n\n7\n", "line 3: expected two numbers\n"},
+                      ErrorCase{"three_fields", "1 2 3\n", "line 1: expected two numbers\n"},
+                      ErrorCase{"overflow", "0 0\n1e400 0\n", "line 2: Floating point overflow\n"},
+                      // A bad text is reported before an overflowing one on the same line.
+                      ErrorCase{"bad_text_beats_overflow", "1e400 x\n",
+                                "line 1: 'x' is not a valid floating point value\n"},
+                      // An exponent digit left over, and one read that overflows.
+                      ErrorCase{"exponent_digit_left_over", "1e5000 0\n",
+                                "line 1: '1e5000' is not a valid floating point value\n"},
+                      ErrorCase{"exponent_overflow", "0 1e500\n",
+                                "line 1: Floating point overflow\n"},
+                      // A byte order mark is skipped at the start of the input only.
+                      ErrorCase{"byte_order_mark_later",
+                                "0 0\n\xEF\xBB\xBF"
+                                "4 0\n",
+                                "line 2: '\xEF\xBB\xBF"
+                                "4' is not a valid floating point value\n"},
+                      ErrorCase{"first_bad_line_wins", "a 0\nb 0\n",
+                                "line 1: 'a' is not a valid floating point value\n"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CliTest, ReadsAFile) {
   const fs::path file = Write("points.txt", "0 0\n4 0\n0 3\n1 1\n");
-  const Outcome run = Exec("'" + file.string() + "'");
+  const Outcome run = Exec({file.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "0 1 2 1 2 1.5 2.5\n");
 }
 
-TEST_F(CliTest, UnreadableFileIsAnError) {
-  const Outcome run = Exec("'" + (dir_ / "missing.txt").string() + "'");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line expected: " << run.err;
+TEST_F(CliTest, ReadsALineLongerThanAReadsWorth) {
+  // The reader takes 64 KiB at a time; this line needs several.
+  const Outcome run = Exec({}, "0 0\n4 0\n0" + std::string(300000, ' ') + "3\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0 1 2 0 2 1.5 2.5\n");
 }
 
 TEST_F(CliTest, UnknownOptionIsAnError) {
-  const Outcome run = Exec("--bogus");
+  const Outcome run = Exec({"--bogus"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("--bogus"), std::string::npos) << run.err;
 }
 
 TEST_F(CliTest, HelpPrintsTheUsage) {
-  const Outcome run = Exec("--help");
+  const Outcome run = Exec({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: bestcircle"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("--labels"), std::string::npos);

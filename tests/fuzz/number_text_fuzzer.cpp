@@ -110,11 +110,14 @@ Recognised Recognise(std::string_view text, std::string_view separator) {
   }
   if (state == kLead || state == kSigned || state == kReject) return r;
 
-  // Exponent digits are all read only while the exponent stays below 500.
+  // The exponent's next digit is read only while the value read so far is
+  // below 500. Leading zeros keep it at 0, three digits reach at most 999, and
+  // a fourth is read only after three that stay below 500, that is, that begin
+  // with 1 to 4; any other digit is left over.
   const std::size_t nonzero = exponent_digits.find_first_not_of('0');
   const std::string significant =
       nonzero == std::string::npos ? std::string() : exponent_digits.substr(nonzero);
-  if (significant.size() > 3 || (significant.size() == 3 && significant[0] >= '5')) return r;
+  if (significant.size() > 4 || (significant.size() == 4 && significant[0] >= '5')) return r;
   r.exponent = significant.empty() ? 0 : std::atoi(significant.c_str());
   if (negative_exponent) r.exponent = -r.exponent;
   r.accepted = true;

@@ -102,9 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1e--5", ".", kInvalid}, ParseCase{"1e5.5", ".", kInvalid},
                     ParseCase{"1e5e5", ".", kInvalid}, ParseCase{"1e0499", ".", kOverflow},
                     ParseCase{"1e00000000000000000001", ".", kOk, 10.0},
-                    ParseCase{"1e499", ".", kOverflow}, ParseCase{"1e500", ".", kInvalid},
-                    ParseCase{"1e5000", ".", kInvalid}, ParseCase{"1e-499", ".", kOk, 0.0},
-                    ParseCase{"-1e-499", ".", kOk, -0.0}, ParseCase{"1e-500", ".", kInvalid}));
+                    ParseCase{"1e-499", ".", kOk, 0.0}, ParseCase{"-1e-499", ".", kOk, -0.0}));
+
+// The exponent's next digit is read only while the value read so far is below
+// 500: up to four digits, the fourth only after a value below 500.
+INSTANTIATE_TEST_SUITE_P(
+    ExponentDigits, ParseTableTest,
+    testing::Values(ParseCase{"1e499", ".", kOverflow}, ParseCase{"1e500", ".", kOverflow},
+                    ParseCase{"1E+500", ".", kOverflow}, ParseCase{"1e0500", ".", kOverflow},
+                    ParseCase{"1e-500", ".", kOk, 0.0}, ParseCase{"-1e-4999", ".", kOk, -0.0},
+                    ParseCase{"0e4999", ".", kOk, 0.0}, ParseCase{"1e4932", ".", kOverflow},
+                    // Beyond the extended range.
+                    ParseCase{"1e4933", ".", kInvalid}, ParseCase{"1e4999", ".", kInvalid},
+                    // A digit left over.
+                    ParseCase{"1e5000", ".", kInvalid}, ParseCase{"0e5000", ".", kInvalid},
+                    ParseCase{"1e-5000", ".", kInvalid}, ParseCase{"1e49999", ".", kInvalid},
+                    ParseCase{"1e50000", ".", kInvalid}, ParseCase{"1e5000 ", ".", kInvalid},
+                    // Long mantissas bring a four-digit exponent back into range.
+                    ParseCase{"1" + Repeat('0', 4999) + "e-4999", ".", kOk, 1.0},
+                    ParseCase{"0." + Repeat('0', 4000) + "25e4001", ".", kOk, 2.5},
+                    ParseCase{"0." + Repeat('0', 4000) + "1e4500", ".", kOverflow}));
 
 INSTANTIATE_TEST_SUITE_P(
     DoubleRange, ParseTableTest,

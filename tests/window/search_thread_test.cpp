@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "list_result.h"
@@ -107,6 +108,30 @@ TEST_F(SearchThreadTest, ShortSearchShowsNoIndicator) {
   QTest::qWait(SearchRunner::kBusyDelayMs + 100);
   EXPECT_EQ(shows.count, 0);
   EXPECT_EQ(form.LabelR->text(), "R = 2.500");
+}
+
+// A search that fails, as when memory runs out, shows its reason in the error
+// box; the list keeps every point and no result is shown for it, until the next
+// change.
+TEST_F(SearchThreadTest, FailedSearchIsReportedAndKeepsThePoints) {
+  std::atomic<bool> fail = true;
+  form.Searches().SetSearch([&](std::span<const TRealPoint> points) {
+    if (fail) throw std::bad_alloc();
+    return FindBestCircle(points);
+  });
+  Add("0", "3");
+
+  EXPECT_EQ(errors.messages, std::vector<QString>{"Out of memory"});
+  EXPECT_EQ(Points.size(), 3u);
+  EXPECT_EQ(form.xy->RowCount(), 5);
+  EXPECT_EQ(form.LabelXc->text(), "");
+  EXPECT_EQ(form.LabelR->text(), "");
+  EXPECT_FALSE(form.gr->HasPicture());
+
+  fail = false;
+  Add("9", "9");
+  EXPECT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"0", "0"}, {"4", "0"}, {"0", "3"}, {"9", "9"}}, "."));
 }
 
 }  // namespace

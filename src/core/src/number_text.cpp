@@ -32,8 +32,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Exponent digits are read only while the exponent stays below this; a digit
-// that would reach it is left over and makes the text invalid.
+// The exponent's next digit is read only while the value read so far is below
+// this, so the exponent is at most 4999; a digit left over makes the text
+// invalid.
 constexpr int kExponentLimit = 500;
 
 // Recognises the number grammar; empty when text is not a number text.
@@ -75,7 +76,7 @@ std::optional<ScannedNumber> Scan(std::string_view text, std::string_view separa
       negative_exponent = text[i] == '-';
       ++i;
     }
-    while (i < n && IsDigit(text[i]) && exponent * 10 + (text[i] - '0') < kExponentLimit) {
+    while (i < n && IsDigit(text[i]) && exponent < kExponentLimit) {
       exponent = exponent * 10 + (text[i] - '0');
       ++i;
     }

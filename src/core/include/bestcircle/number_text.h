@@ -24,10 +24,11 @@ struct ParseResult {
 };
 
 // Reads text: spaces (code 32 only), an optional sign, digits with at most one
-// separator, an optional exponent ("E" or "e", optional sign, digits while the
-// exponent stays below 500), spaces, end of text. The value is read into
-// extended precision, then rounded to double. separator is one character,
-// UTF-8 encoded.
+// separator, an optional exponent ("E" or "e", optional sign, digits, the
+// next one read only while the value read so far is below 500, so that
+// "1e4999" has an exponent of 4999 and "1e5000" a digit left over), spaces,
+// end of text. The value is read into extended precision, then rounded to
+// double. separator is one character, UTF-8 encoded.
 ParseResult parse(std::string_view text, std::string_view separator);
 
 // Of the two coordinates of a point, read together, the one whose message is

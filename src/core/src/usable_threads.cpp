@@ -1,0 +1,126 @@
+#include "usable_threads.h"
+
+#include <pthread.h>
+#include <sys/mman.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace bestcircle {
+namespace {
+
+// A stand-in for a worker: it takes a worker's stack until released.
+void* StandIn(void* release) {
+  static_cast<std::latch*>(release)->wait();
+  return nullptr;
+}
+
+// Address space held apart, without access or backing, for as long as it
+// lives.
+class HeldAddressSpace {
+ public:
+  explicit HeldAddressSpace(std::size_t bytes) : bytes_(bytes) {
+    if (bytes_ == 0) return;
+    start_ = ::mmap(nullptr, bytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  }
+  HeldAddressSpace(const HeldAddressSpace&) = delete;
+  HeldAddressSpace& operator=(const HeldAddressSpace&) = delete;
+  ~HeldAddressSpace() {
+    if (bytes_ != 0 && start_ != MAP_FAILED) ::munmap(start_, bytes_);
+  }
+  bool held() const { return start_ != MAP_FAILED; }
+
+ private:
+  std::size_t bytes_;
+  void* start_ = nullptr;
+};
+
+// glibc gives a thread that allocates a malloc arena of its own, which can
+// take up to 64 MiB of address space (twice the largest mmap threshold).
+constexpr std::size_t kMallocArenaBytes = std::size_t{64} << 20;
+
+// Starts up to `wanted` stand-ins with the stack oneTBB gives its workers, each
+// with room for its malloc arena held beside it, all alive at once, and
+// returns how many started.
+int StartableThreads(int wanted) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return 0;
+  pthread_attr_setstacksize(
+      &attributes, tbb::global_control::active_value(tbb::global_control::thread_stack_size));
+  std::latch release(1);
+  std::vector<pthread_t> threads;
+  std::vector<std::unique_ptr<HeldAddressSpace>> arenas;
+  threads.reserve(static_cast<std::size_t>(wanted));
+  arenas.reserve(static_cast<std::size_t>(wanted));
+  for (int started = 0; started < wanted; ++started) {
+    auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes);
+    if (!arena->held()) break;
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, StandIn, &release) != 0) break;
+    threads.push_back(thread);
+    arenas.push_back(std::move(arena));
+  }
+  pthread_attr_destroy(&attributes);
+  release.count_down();
+  for (const pthread_t thread : threads) pthread_join(thread, nullptr);
+  return static_cast<int>(threads.size());
+}
+
+// Has oneTBB bring `threads` threads, the caller's included, into one arena and
+// waits until they are all there, so that its workers start now; oneTBB keeps
+// them for later runs. The arena asks for no more workers than that. The wait
+// is bounded: a busy machine may bring them late, which does no harm.
+void StartWorkers(int threads) {
+  tbb::task_arena arena(threads);
+  std::atomic<int> arrived{0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  arena.execute([&] {
+    tbb::parallel_for(
+        0, threads,
+        [&](int) {
+          arrived.fetch_add(1);
+          while (arrived.load() < threads && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+          }
+        },
+        tbb::simple_partitioner());
+  });
+}
+
+}  // namespace
+
+int UsableThreads(std::size_t reserve) {
+  const int wanted = std::min(tbb::info::default_concurrency(),
+                              static_cast<int>(tbb::global_control::active_value(
+                                  tbb::global_control::max_allowed_parallelism)));
+  static std::mutex mutex;
+  static int started = 1;  // threads seen to start, the caller's included
+  const std::lock_guard lock(mutex);
+  if (wanted > started) {
+    // oneTBB sets up its own state first, so that the stand-ins measure what
+    // is left for its workers. The workers start as the stand-ins did, with
+    // the run's address space held apart.
+    tbb::task_arena setup(1);
+    setup.initialize();
+    const HeldAddressSpace held(reserve);
+    // Workers started before are still there; only the missing ones are tried.
+    const int more = held.held() ? StartableThreads(wanted - started) : 0;
+    if (more > 0) {
+      StartWorkers(started + more);
+      started += more;
+    }
+  }
+  return std::min(wanted, started);
+}
+
+}  // namespace bestcircle

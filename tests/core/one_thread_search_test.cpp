@@ -1,0 +1,143 @@
+// Where worker threads cannot start, the search runs on the calling thread
+// alone; these tests hold it to the result it gives on all threads.
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "usable_threads.h"
+
+namespace bestcircle {
+namespace {
+
+std::uint64_t Bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+void ExpectSame(const std::optional<BestCircle>& got, const std::optional<BestCircle>& want) {
+  ASSERT_EQ(got.has_value(), want.has_value());
+  if (!want) return;
+  EXPECT_EQ(got->i, want->i);
+  EXPECT_EQ(got->j, want->j);
+  EXPECT_EQ(got->k, want->k);
+  EXPECT_EQ(got->count, want->count);
+  EXPECT_EQ(Bits(got->circle.Xc), Bits(want->circle.Xc));
+  EXPECT_EQ(Bits(got->circle.Yc), Bits(want->circle.Yc));
+  EXPECT_EQ(Bits(got->circle.R), Bits(want->circle.R));
+}
+
+std::vector<TRealPoint> Uniform(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TRealPoint> points(n);
+  for (auto& p : points) p = {unit(rng), unit(rng)};
+  return points;
+}
+
+// A 10 x 10 lattice, every point twice: repeats and exact ties.
+std::vector<TRealPoint> RepeatedLattice() {
+  std::vector<TRealPoint> points;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int x = 0; x < 10; ++x) {
+      for (int y = 0; y < 10; ++y)
+        points.push_back({static_cast<double>(x), static_cast<double>(y)});
+    }
+  }
+  return points;
+}
+
+struct PointSet {
+  const char* name;
+  std::function<std::vector<TRealPoint>()> make;
+};
+
+class OneThreadSearchTest : public ::testing::TestWithParam<PointSet> {};
+
+TEST_P(OneThreadSearchTest, ArenaOfOneThreadGivesTheSameResult) {
+  const auto points = GetParam().make();
+  const auto normal = FindBestCircle(points);
+  tbb::task_arena one_thread(1);
+  ExpectSame(one_thread.execute([&] { return FindBestCircle(points); }), normal);
+}
+
+TEST_P(OneThreadSearchTest, NoWorkersAllowedGivesTheSameResult) {
+  const auto points = GetParam().make();
+  const auto normal = FindBestCircle(points);
+  const tbb::global_control no_workers(tbb::global_control::max_allowed_parallelism, 1);
+  ASSERT_EQ(UsableThreads(0), 1);
+  ExpectSame(FindBestCircle(points), normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PointSets, OneThreadSearchTest,
+    ::testing::Values(PointSet{"uniform_300", [] { return Uniform(300, 1); }},
+                      PointSet{"uniform_5000", [] { return Uniform(5000, 2); }},
+                      PointSet{"repeated_lattice", RepeatedLattice}),
+    [](const ::testing::TestParamInfo<PointSet>& param) { return std::string(param.param.name); });
+
+// A run whose worker fails to start is repeated on the calling thread; any
+// other failure is passed on.
+struct FailureCase {
+  const char* name;
+  std::function<void()> fail;
+  bool falls_back;
+};
+
+class RunOnUsableThreadsTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RunOnUsableThreadsTest, RepeatsOnlyAFailureToStartAThread) {
+  if (UsableThreads(0) < 2) GTEST_SKIP() << "no worker can start here";
+  const FailureCase& c = GetParam();
+  int runs = 0;
+  int last_threads = 0;
+  const auto work = [&] {
+    ++runs;
+    last_threads = tbb::this_task_arena::max_concurrency();
+    if (runs == 1) c.fail();
+    return 7;
+  };
+  if (c.falls_back) {
+    EXPECT_EQ(RunOnUsableThreads(work, 0), 7);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(last_threads, 1);
+  } else {
+    EXPECT_ANY_THROW(RunOnUsableThreads(work, 0));
+    EXPECT_EQ(runs, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RunOnUsableThreadsTest,
+    ::testing::Values(
+        FailureCase{"thread_resource",
+                    [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); },
+                    true},
+        FailureCase{"pool_worker",
+                    [] {
+                      throw std::runtime_error(
+                          "pthread_create has failed: Resource temporarily unavailable");
+                    },
+                    true},
+        FailureCase{"out_of_memory", [] { throw std::bad_alloc(); }, false},
+        FailureCase{"other_system_error",
+                    [] { throw std::system_error(EINVAL, std::generic_category(), "thread"); },
+                    false},
+        FailureCase{"other_runtime_error", [] { throw std::runtime_error("bad"); }, false}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) {
+      return std::string(param.param.name);
+    });
+
+}  // namespace
+}  // namespace bestcircle
