@@ -1,54 +1,186 @@
 #include "point_reader.h"
 
+#include <tbb/parallel_for.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "bestcircle/number_text.h"
+#include "bestcircle/usable_threads.h"
 #include "line_bytes.h"
-#include "line_reader.h"
 
 namespace bestcircle::cli {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kNone = std::string_view::npos;
 
-// Splits a line into its blank-separated fields.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t pos = line.find_first_not_of(kBlanks);
-  while (pos != std::string_view::npos) {
-    const std::size_t end = line.find_first_of(kBlanks, pos);
-    fields.push_back(line.substr(pos, end == std::string_view::npos ? end : end - pos));
-    pos = line.find_first_not_of(kBlanks, end);
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The next blank-separated field of line from `pos` on, and where it ends;
+// empty when only blanks are left.
+std::string_view NextField(std::string_view line, std::size_t& pos) {
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  const std::size_t start = pos;
+  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  return line.substr(start, pos - start);
+}
+
+// Why the line, not blank, is no point.
+std::string BadLineMessage(std::string_view line, std::size_t fields,
+                           const number_text::ParseResult* failed) {
+  if (const auto reason = NotTextReason(line)) return "'" + Escaped(line) + "' " + *reason;
+  if (fields != 2) return "expected two numbers";
+  return failed->message;
+}
+
+// A stretch of whole lines, read on its own.
+struct Piece {
+  std::string_view text;
+  std::vector<TRealPoint> points;  // those before a bad line
+  std::size_t lines = 0;           // lines read, a bad one included
+  std::optional<BadLine> bad;      // its line counted within the piece
+};
+
+void ReadPiece(Piece& piece) {
+  const std::string_view text = piece.text;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t end =
+        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
+                : text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++piece.lines;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF files
+
+    std::size_t pos = 0;
+    const std::string_view x_text = NextField(line, pos);
+    if (x_text.empty()) continue;
+    const std::string_view y_text = NextField(line, pos);
+    const bool more = !NextField(line, pos).empty();
+    const std::size_t fields = y_text.empty() ? 1 : more ? 3 : 2;
+    if (fields == 2) {
+      const auto x = number_text::parse(x_text, ".");
+      const auto y = number_text::parse(y_text, ".");
+      const auto* failed = number_text::FirstFailure(x, y);
+      if (failed == nullptr) {
+        // Two numbers are plain ASCII, so the line is text.
+        piece.points.push_back({x.value, y.value});
+        continue;
+      }
+      piece.bad = BadLine{piece.lines, BadLineMessage(line, fields, failed)};
+      return;
+    }
+    piece.bad = BadLine{piece.lines, BadLineMessage(line, fields, nullptr)};
+    return;
   }
-  return fields;
+}
+
+// Cuts text, whole lines, into pieces of about piece_bytes, each ending after
+// a "\n" but the last.
+std::vector<Piece> CutIntoPieces(std::string_view text, std::size_t piece_bytes) {
+  std::vector<Piece> pieces;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (text.size() - start > piece_bytes) {
+      const std::size_t newline = text.find('\n', start + piece_bytes - 1);
+      if (newline != kNone) end = newline + 1;
+    }
+    pieces.push_back({text.substr(start, end - start), {}, 0, std::nullopt});
+    start = end;
+  }
+  return pieces;
+}
+
+// Address space that reading a block may take besides the block itself, which
+// worker threads must leave free.
+constexpr std::size_t kReadingBytesPerBlockByte = 4;
+
+// Reads the lines of text, which follow `lines_before` lines, onto points;
+// returns the first bad one.
+std::optional<BadLine> ReadLines(std::string_view text, const ReadSizes& sizes,
+                                 std::size_t& lines_before, std::vector<TRealPoint>& points) {
+  std::vector<Piece> pieces = CutIntoPieces(text, sizes.piece_bytes);
+  if (pieces.size() == 1) {
+    ReadPiece(pieces[0]);
+  } else if (pieces.size() > 1) {
+    // Each piece is read on its own, so the result is the same on any number
+    // of threads, one included.
+    RunOnUsableThreads(
+        [&pieces] {
+          tbb::parallel_for(std::size_t{0}, pieces.size(),
+                            [&pieces](std::size_t i) { ReadPiece(pieces[i]); });
+          return 0;
+        },
+        kReadingBytesPerBlockByte * sizes.block_bytes);
+  }
+  for (Piece& piece : pieces) {
+    if (piece.bad) return BadLine{lines_before + piece.bad->line, std::move(piece.bad->message)};
+    points.insert(points.end(), piece.points.begin(), piece.points.end());
+    lines_before += piece.lines;
+  }
+  return std::nullopt;
+}
+
+// Fills buffer from `end` on; returns where the bytes end, and sets at_end at
+// the end of the input, or error on a failed read.
+std::size_t Fill(int fd, std::vector<char>& buffer, std::size_t end, bool& at_end, int& error) {
+  while (end < buffer.size()) {
+    const ssize_t got = ::read(fd, buffer.data() + end, buffer.size() - end);
+    if (got > 0) {
+      end += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      at_end = true;
+      break;
+    } else if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  return end;
 }
 
 }  // namespace
 
-ReadResult ReadPoints(int fd) {
+ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
   std::vector<TRealPoint> points;
-  LineReader reader(fd);
-  for (std::size_t line = 1;; ++line) {
-    const auto next = reader.Next();
-    if (!next) break;
-    std::string_view view = *next;
-    if (line == 1 && view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
-    if (!view.empty() && view.back() == '\r') view.remove_suffix(1);  // CRLF files
-    if (const auto reason = NotTextReason(view)) {
-      return BadLine{line, "'" + Escaped(view) + "' " + *reason};
+  std::vector<char> buffer(std::max<std::size_t>(sizes.block_bytes, 1));
+  std::size_t kept = 0;  // bytes of an unfinished line, at the front of buffer
+  std::size_t lines = 0;
+  bool first_block = true;
+  while (true) {
+    bool at_end = false;
+    int error = 0;
+    const std::size_t end = Fill(fd, buffer, kept, at_end, error);
+    std::string_view text(buffer.data(), end);
+    // The whole lines; at the end, an unfinished last line counts too.
+    std::size_t whole = at_end ? end : text.rfind('\n') + 1;  // npos + 1 is 0
+    if (first_block && (whole > 0 || at_end || error != 0)) {
+      first_block = false;
+      if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        whole -= std::min(whole, kByteOrderMark.size());
+      }
     }
-    const auto fields = Fields(view);
-    if (fields.empty()) continue;
-    if (fields.size() != 2) return BadLine{line, "expected two numbers"};
-    const auto x = number_text::parse(fields[0], ".");
-    const auto y = number_text::parse(fields[1], ".");
-    if (const auto* failed = number_text::FirstFailure(x, y)) {
-      return BadLine{line, failed->message};
-    }
-    points.push_back({x.value, y.value});
+    if (auto bad = ReadLines(text.substr(0, whole), sizes, lines, points)) return *std::move(bad);
+    if (error != 0) return ReadFailure{error};
+    if (at_end) break;
+
+    // Keep the unfinished line; one that fills the buffer makes it grow.
+    const std::size_t consumed = static_cast<std::size_t>(text.data() - buffer.data()) + whole;
+    kept = end - consumed;
+    std::memmove(buffer.data(), buffer.data() + consumed, kept);
+    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
   }
-  if (reader.error() != 0) return ReadFailure{reader.error()};
   return points;
 }
 

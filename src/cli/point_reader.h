@@ -13,6 +13,8 @@ namespace bestcircle::cli {
 struct BadLine {
   std::size_t line;     // 1-based
   std::string message;  // without a final full stop
+
+  bool operator==(const BadLine&) const = default;
 };
 
 // A read that failed.
@@ -22,12 +24,20 @@ struct ReadFailure {
 
 using ReadResult = std::variant<std::vector<TRealPoint>, BadLine, ReadFailure>;
 
+// How the input is cut up: it is read a block at a time, so that memory holds
+// one block of text beside the points, and a block is read in pieces of about
+// piece_bytes on several threads. Only tests change them.
+struct ReadSizes {
+  std::size_t block_bytes = std::size_t{8} << 20;
+  std::size_t piece_bytes = std::size_t{256} << 10;
+};
+
 // Reads one point a line from the file descriptor, "x y", the numbers
 // separated by spaces or tabs and written with "." as the decimal separator.
 // A UTF-8 byte order mark at the start and a "\r" at the end of a line are
 // skipped, and so are blank lines. A line with a NUL byte or invalid UTF-8 is
 // bad, and its message quotes it with such bytes escaped. The first bad line
-// stops the reading.
-ReadResult ReadPoints(int fd);
+// decides; a read that fails after it is not reported.
+ReadResult ReadPoints(int fd, const ReadSizes& sizes = {});
 
 }  // namespace bestcircle::cli

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bestcircle/best_circle.h"
-#include "usable_threads.h"
+#include "bestcircle/usable_threads.h"
 
 namespace bestcircle {
 namespace {

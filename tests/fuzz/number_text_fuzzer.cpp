@@ -4,15 +4,15 @@
 // spelled only with the characters of number texts.
 // Reading: the remaining bytes are the text. It must be accepted exactly when a
 // separate recogniser (a state table, below) accepts it, unless it is beyond
-// the extended range; accepted values must agree with the C library's
-// correctly rounded double to within the one unit that reading through
-// extended precision may add.
+// the extended range; accepted values must be, bit for bit, the C library's
+// correctly rounded extended value rounded to double.
 // Writing: eight bytes are the double, two more the precision and decimals
 // (slightly outside their clamped ranges). The text must read back as a number
 // within half a unit of its last shown place.
 #include <locale.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -165,15 +165,16 @@ void CheckParse(std::string_view text, std::string_view separator) {
       break;
   }
 
+  // The value is the C library's correctly rounded extended value, rounded to
+  // double, whichever way the conversion took.
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const double direct = strtod_l(r.plain.c_str(), nullptr, c_locale);
+  const auto through_extended = static_cast<double>(strtold_l(r.plain.c_str(), nullptr, c_locale));
   if (result.status == ParseStatus::kOverflow) {
-    // Just below DBL_MAX plus half a unit, extended rounding may reach it.
-    Require(std::isinf(direct) || std::fabs(direct) == std::numeric_limits<double>::max(),
-            "overflow where double fits", text);
+    Require(std::isinf(through_extended), "overflow where double fits", text);
   } else {
-    Require(direct == result.value || std::nextafter(result.value, direct) == direct,
-            "value off by more than one unit", text);
+    Require(std::bit_cast<std::uint64_t>(through_extended) ==
+                std::bit_cast<std::uint64_t>(result.value),
+            "value not the extended value rounded to double", text);
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -180,6 +182,37 @@ TEST(ParseTest, RoundsThroughExtendedPrecision) {
   const ParseResult result = parse(text, ".");
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(1.0));
+}
+
+// Texts on both sides of the fast path's limits: an integer significand below
+// 2^64, and a power of ten up to 10^27, which extended holds exactly. Each must
+// read as the C library's correctly rounded extended value, rounded to double.
+TEST(ParseTest, AgreesWithTheFullConversionAtTheFastPathsLimits) {
+  const char* const texts[] = {
+      // 19 and 20 significant digits, around 2^64 = 18446744073709551616.
+      "9999999999999999999", "18446744073709551615", "18446744073709551616", "18446744073709551617",
+      "99999999999999999999", "1844674407370955161.5", "0.18446744073709551617",
+      "00000000000000000000018446744073709551615",
+      // Powers up to 10^27 and beyond, where a rounded 10^28 gives another double.
+      "1e27", "1e28", "123456789e27", "2025496452037e27", "2025496452037e28",
+      "1719437323606483139e28", "1e-27", "1e-28", "22689646368812e-27", "22689646368812e-28",
+      "570278345037806996e-28", "1.5e-27", "0.000000000000000000000000001",
+      // Halfway between two doubles, exact in extended: ties go to even.
+      "9007199254740993", "9007199254740995", "9223372036854776832", "-9223372036854778880",
+      // Denormal and near-overflow results, beyond the fast path.
+      "4.9406564584124654e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
+      "1.7976931348623157e308", "17976931348623157e292"};
+  // Another test may have set a locale with a decimal comma.
+  const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  ASSERT_NE(c_locale, locale_t{});
+  for (const char* text : texts) {
+    const double expected = static_cast<double>(strtold_l(text, nullptr, c_locale));
+    const ParseResult result = parse(text, ".");
+    ASSERT_TRUE(result.ok()) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(expected))
+        << text << ": " << result.value << " instead of " << expected;
+  }
+  freelocale(c_locale);
 }
 
 TEST(ParseTest, MessageQuotesTheWholeText) {

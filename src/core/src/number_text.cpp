@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +23,13 @@ namespace {
 // Text to number
 
 // An accepted text reduced to its parts: the value is
-// (negative ? -1 : 1) * digits * 10^exponent, digits read as one integer.
+// (negative ? -1 : 1) * digits * 10^(exponent - fraction_digits.size()), with
+// digits the integer and fraction digits read as one integer.
 struct ScannedNumber {
   bool negative = false;
-  std::string digits;  // the mantissa's digits without the separator
-  long long exponent = 0;
+  std::string_view integer_digits;   // before the separator
+  std::string_view fraction_digits;  // after it
+  int exponent = 0;                  // as written
 };
 
 bool IsDigit(char c) {
@@ -52,21 +56,19 @@ std::optional<ScannedNumber> Scan(std::string_view text, std::string_view separa
     ++i;
   }
 
+  const auto digits_from = [&] {
+    const std::size_t start = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  number.integer_digits = digits_from();
   bool seen_separator = false;
-  long long fraction_digits = 0;
-  while (i < n) {
-    if (IsDigit(text[i])) {
-      number.digits.push_back(text[i]);
-      if (seen_separator) ++fraction_digits;
-      ++i;
-    } else if (!seen_separator && !separator.empty() && text.substr(i).starts_with(separator)) {
-      seen_separator = true;
-      i += separator.size();
-    } else {
-      break;
-    }
+  if (!separator.empty() && text.substr(i).starts_with(separator)) {
+    seen_separator = true;
+    i += separator.size();
+    number.fraction_digits = digits_from();
   }
-  if (number.digits.empty() && !seen_separator) return std::nullopt;
+  if (number.integer_digits.empty() && !seen_separator) return std::nullopt;
 
   int exponent = 0;
   bool negative_exponent = false;
@@ -84,8 +86,44 @@ std::optional<ScannedNumber> Scan(std::string_view text, std::string_view separa
 
   skip_spaces();
   if (i != n) return std::nullopt;
-  number.exponent = (negative_exponent ? -exponent : exponent) - fraction_digits;
+  number.exponent = negative_exponent ? -exponent : exponent;
   return number;
+}
+
+// Clinger's fast path, in extended precision. An integer below 2^64 is exact
+// in the extended format's 64-bit significand, and so is every power of ten
+// up to 10^27 (5^27 < 2^64), so one multiplication or division, correctly
+// rounded, gives the extended value that the full conversion gives. Empty when
+// the digits do not fit or the power is out of that range.
+constexpr int kMaxExactPowerOfTen = 27;
+
+constexpr std::array<long double, kMaxExactPowerOfTen + 1> kExactPowersOfTen = [] {
+  std::array<long double, kMaxExactPowerOfTen + 1> powers{};
+  long double power = 1;
+  for (long double& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+std::optional<long double> FastValue(const ScannedNumber& number) {
+  std::uint64_t significand = 0;
+  for (const std::string_view part : {number.integer_digits, number.fraction_digits}) {
+    for (const char c : part) {
+      if (__builtin_mul_overflow(significand, 10, &significand) ||
+          __builtin_add_overflow(significand, static_cast<std::uint64_t>(c - '0'), &significand)) {
+        return std::nullopt;
+      }
+    }
+  }
+  const long long power = number.exponent - static_cast<long long>(number.fraction_digits.size());
+  if (power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) return std::nullopt;
+  const auto exact = static_cast<long double>(significand);
+  const long double magnitude = power >= 0
+                                    ? exact * kExactPowersOfTen[static_cast<std::size_t>(power)]
+                                    : exact / kExactPowersOfTen[static_cast<std::size_t>(-power)];
+  return number.negative ? -magnitude : magnitude;
 }
 
 // Largest decimal exponent of the extended format: 1e4932 < LDBL_MAX < 1e4933.
@@ -112,16 +150,24 @@ ParseResult Valid(double value) {
 ParseResult parse(std::string_view text, std::string_view separator) {
   const std::optional<ScannedNumber> scanned = Scan(text, separator);
   if (!scanned) return Invalid(text);
+  // Zero, or within [1e-27, 2^64 * 1e27): no overflow, no denormal.
+  if (const std::optional<long double> fast = FastValue(*scanned)) {
+    return Valid(static_cast<double>(*fast));
+  }
 
   const double zero = scanned->negative ? -0.0 : 0.0;
-  const std::string& digits = scanned->digits;
+  std::string digits;
+  digits.reserve(scanned->integer_digits.size() + scanned->fraction_digits.size());
+  digits.append(scanned->integer_digits).append(scanned->fraction_digits);
   const std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return Valid(zero);
   const std::size_t last = digits.find_last_not_of('0');
 
   // Canonical ASCII text: significant digits only, integer mantissa.
   const std::string_view significant = std::string_view(digits).substr(first, last - first + 1);
-  const long long exponent = scanned->exponent + static_cast<long long>(digits.size() - 1 - last);
+  const long long exponent = scanned->exponent -
+                             static_cast<long long>(scanned->fraction_digits.size()) +
+                             static_cast<long long>(digits.size() - 1 - last);
   const long long leading_exponent =
       exponent + static_cast<long long>(significant.size()) - 1;  // d.ddd * 10^this
   if (leading_exponent > kMaxExtendedExponent) return Invalid(text);

@@ -1,7 +1,7 @@
 #include "bestcircle/best_circle.h"
+#include "bestcircle/usable_threads.h"
 #include "fast/engine.h"
 #include "fast/positions.h"
-#include "usable_threads.h"
 
 namespace bestcircle {
 namespace {

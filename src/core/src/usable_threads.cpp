@@ -1,4 +1,4 @@
-#include "usable_threads.h"
+#include "bestcircle/usable_threads.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
