@@ -51,11 +51,16 @@ struct TableFamily {
 // Exact lattices, ties and grids of repeats have targets of their own, not
 // these.
 constexpr TableFamily kTableFamilies[] = {
-    {Family::kUniform, true},     {Family::kUniform1000, true},    {Family::kPixels, false},
-    {Family::kUtm, true},         {Family::kLatLon, true},         {Family::kShifted, true},
-    {Family::kScaled, true},      {Family::kProposal, false},      {Family::kLattice, false},
-    {Family::kCocircular, false}, {Family::kJitteredCircle, true}, {Family::kClusterOutliers, true},
-    {Family::kParabola, true},    {Family::kEllipse, true},        {Family::kConcentric, true},
+    {Family::kUniform, true},         {Family::kUniform1000, true},
+    {Family::kPixels, false},         {Family::kUtm, true},
+    {Family::kLatLon, true},          {Family::kShifted, true},
+    {Family::kScaled, true},          {Family::kProposal, false},
+    {Family::kLattice, false},        {Family::kCocircular, false},
+    {Family::kJitteredCircle, true},  {Family::kClusterOutliers, true},
+    {Family::kParabola, true},        {Family::kEllipse, true},
+    {Family::kConcentric, true},      {Family::kOneLine, false},
+    {Family::kTwoLines, false},       {Family::kGrid, false},
+    {Family::kCocircularHull, false},
 };
 
 struct Options {

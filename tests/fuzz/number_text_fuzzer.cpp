@@ -12,7 +12,6 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -172,9 +171,10 @@ void CheckParse(std::string_view text, std::string_view separator) {
   if (result.status == ParseStatus::kOverflow) {
     Require(std::isinf(through_extended), "overflow where double fits", text);
   } else {
-    Require(std::bit_cast<std::uint64_t>(through_extended) ==
-                std::bit_cast<std::uint64_t>(result.value),
-            "value not the extended value rounded to double", text);
+    // Equal as numbers: the sign of a zero is checked above, and the C
+    // library reads a mantissa without digits ("-.") as +0.
+    Require(through_extended == result.value, "value not the extended value rounded to double",
+            text);
   }
 }
 

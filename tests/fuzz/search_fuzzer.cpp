@@ -3,7 +3,10 @@
 // raw doubles, small integers, two-decimal values in [0, 1), small integers
 // shifted by 2^30, or the coordinates people type and the shapes with few
 // layers: metres with two decimals, pixels, degrees with six decimals, the
-// unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola.
+// unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola;
+// or the degenerate sets: integer points on one line at a scale of up to 2^40,
+// on two parallel lines, and on a circle with many integer points, with
+// integer points inside it.
 // At most 64 points: enough for the depth shortcuts to engage, few enough for
 // each run to stay fast.
 
@@ -36,13 +39,31 @@ double Word(const std::uint8_t* bytes) {
 // Bytes per point of each mode.
 std::size_t Width(std::uint8_t mode) {
   if (mode == 0) return 16;
-  return mode >= 4 && mode <= 8 ? 4 : 2;
+  if (mode == 10) return 2;
+  return mode >= 4 && mode != 9 ? 4 : 2;
+}
+
+// The 500 integer points at distance 1105 = 5 * 13 * 17 from the origin.
+const std::vector<bestcircle::TRealPoint>& OnCircle1105() {
+  static const std::vector<bestcircle::TRealPoint> points = [] {
+    std::vector<bestcircle::TRealPoint> on;
+    for (long long x = -1105; x <= 1105; ++x) {
+      for (long long y = -1105; y <= 1105; ++y) {
+        if (x * x + y * y == 1105 * 1105) {
+          on.push_back({static_cast<double>(x), static_cast<double>(y)});
+        }
+      }
+    }
+    return on;
+  }();
+  return points;
 }
 
 std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
   std::vector<bestcircle::TRealPoint> points;
   if (size == 0) return points;
-  const std::uint8_t mode = data[0] % 10;
+  const std::uint8_t mode = data[0] % 13;
+  const double scale = std::ldexp(1.0, (data[0] / 13) % 41);
   ++data;
   --size;
   const std::size_t width = Width(mode);
@@ -77,9 +98,24 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
       case 8:
         points.push_back({Word(p) * 0x1p-16 * 1e-3, Word(p + 2) * 0x1p-16 * 1e-3});
         break;
-      default: {  // on a parabola
+      case 9: {  // on a parabola
         const double x = Word(p) * 0x1p-15 - 1;
         points.push_back({x, x * x});
+        break;
+      }
+      case 10:  // integer points on one line, scaled by up to 2^40
+        points.push_back({(3 * Word(p) - 7) * scale, (5 * Word(p) + 11) * scale});
+        break;
+      case 11:  // integer points on two parallel lines
+        points.push_back({std::fmod(Word(p), 4096), p[2] % 2 == 0 ? 0.0 : 1 + p[3] % 8});
+        break;
+      default: {  // on a circle with 500 integer points, or inside it
+        if (p[0] % 2 == 0) {
+          const auto& circle = OnCircle1105();
+          points.push_back(circle[static_cast<std::size_t>(Word(p + 2)) % circle.size()]);
+        } else {
+          points.push_back({std::fmod(Word(p + 2), 1500) - 750, std::fmod(p[1] * 7.0, 1500) - 750});
+        }
         break;
       }
     }

@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kParabola, 300, 3, 24, 39}, FamilyRun{Family::kParabola, 6, 60, 80, 40},
         FamilyRun{Family::kEllipse, 300, 3, 24, 41}, FamilyRun{Family::kEllipse, 6, 60, 80, 42},
         FamilyRun{Family::kConcentric, 300, 3, 24, 43},
-        FamilyRun{Family::kConcentric, 6, 60, 80, 44}),
+        FamilyRun{Family::kConcentric, 6, 60, 80, 44}, FamilyRun{Family::kOneLine, 200, 3, 24, 45},
+        FamilyRun{Family::kOneLine, 4, 60, 80, 46}, FamilyRun{Family::kTwoLines, 200, 3, 24, 47},
+        FamilyRun{Family::kTwoLines, 6, 60, 80, 48}, FamilyRun{Family::kGrid, 200, 3, 24, 49},
+        FamilyRun{Family::kGrid, 6, 60, 100, 50},
+        FamilyRun{Family::kCocircularHull, 200, 3, 24, 51},
+        FamilyRun{Family::kCocircularHull, 6, 60, 80, 52}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the
@@ -114,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
         NamedSet{"NearlyVerticalPair",
                  {{0.5, 0.25}, {0.5000000000000001, 0.75}, {0.9, 0.5}, {0.6, 0.5}, {0.1, 0.5}}},
         NamedSet{"SubnormalGap", {{0, 0}, {4.9e-324, 1}, {1, 0.5}, {0.5, 0.5}, {0.2, 0.4}}},
+        // Integer points, one a lattice step off the line through the others,
+        // too far apart for D's products to be exact: rounding decides that
+        // one triple has a circle, which holds the origin.
+        NamedSet{"OneLatticeStepOffALongLine",
+                 {{0, 0},
+                  {17179870103, 51539608240},
+                  {6767324376, 20301972313},
+                  {34359740206, 103079216480}}},
+        // Exactly on one line: every D is exactly zero, at any scale.
+        NamedSet{"LongIntegerLine",
+                 {{-2147483647, 7}, {0, 7}, {2147483647, 7}, {12345, 7}, {-99, 7}}},
         NamedSet{"ThreePointsOnly", {{0, 0}, {4, 0}, {0, 3}}},
         NamedSet{"TwoPoints", {{0, 0}, {4, 0}}}),
     [](const ::testing::TestParamInfo<NamedSet>& param) { return std::string(param.param.name); });

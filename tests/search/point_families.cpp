@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace bestcircle::families {
 
@@ -51,6 +52,14 @@ std::string_view Name(Family family) {
       return "ellipse";
     case Family::kConcentric:
       return "concentric";
+    case Family::kOneLine:
+      return "one_line";
+    case Family::kTwoLines:
+      return "two_lines";
+    case Family::kGrid:
+      return "grid";
+    case Family::kCocircularHull:
+      return "cocircular_hull";
   }
   return "unknown";
 }
@@ -63,7 +72,9 @@ std::span<const Family> AllFamilies() {
       Family::kNearCollinear, Family::kUniform1000,    Family::kPixels,
       Family::kUtm,           Family::kLatLon,         Family::kShifted,
       Family::kScaled,        Family::kJitteredCircle, Family::kClusterOutliers,
-      Family::kParabola,      Family::kEllipse,        Family::kConcentric};
+      Family::kParabola,      Family::kEllipse,        Family::kConcentric,
+      Family::kOneLine,       Family::kTwoLines,       Family::kGrid,
+      Family::kCocircularHull};
   return kAll;
 }
 
@@ -114,6 +125,33 @@ TRealPoint OnJitteredCircle(double r, std::mt19937_64& rng) {
   const double angle = 2 * std::numbers::pi * Unit(rng);
   const double radius = r * (1 + (2 * Unit(rng) - 1) * 1e-9);
   return {0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)};
+}
+
+// 0 .. n-1 in an order drawn from rng (Fisher-Yates with rng() % bound, so
+// that it does not depend on the library's distributions).
+std::vector<std::size_t> Shuffled(std::size_t n, std::mt19937_64& rng) {
+  std::vector<std::size_t> order(n);
+  for (std::size_t t = 0; t < n; ++t) order[t] = t;
+  for (std::size_t t = n; t > 1; --t) std::swap(order[t - 1], order[rng() % t]);
+  return order;
+}
+
+// Every integer point at distance 1105 = 5 * 13 * 17 from the origin: 500 of
+// them, the most of any radius below 1200.
+const std::vector<TRealPoint>& OnCircle1105() {
+  static const std::vector<TRealPoint> points = [] {
+    constexpr long long kR = 1105;
+    std::vector<TRealPoint> on;
+    for (long long x = -kR; x <= kR; ++x) {
+      const long long rest = kR * kR - x * x;
+      const auto y = static_cast<long long>(std::llround(std::sqrt(static_cast<double>(rest))));
+      if (y * y != rest) continue;
+      on.push_back({static_cast<double>(x), static_cast<double>(y)});
+      if (y != 0) on.push_back({static_cast<double>(x), static_cast<double>(-y)});
+    }
+    return on;
+  }();
+  return points;
 }
 
 }  // namespace
@@ -262,6 +300,50 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
         points.push_back(OnJitteredCircle(rng() % 2 == 0 ? 0.5 : 0.2, rng));
       }
       break;
+    case Family::kOneLine: {
+      const double ox = below(2001) - 1000, oy = below(2001) - 1000;
+      const double dx = 1 + below(5), dy = below(11) - 5;
+      for (const std::size_t s : Shuffled(n, rng)) {
+        points.push_back({ox + static_cast<double>(s) * dx, oy + static_cast<double>(s) * dy});
+      }
+      break;
+    }
+    case Family::kTwoLines: {
+      const double gap = 1 + below(9);
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back({below(2 * n + 2), rng() % 2 == 0 ? 0 : gap});
+      }
+      break;
+    }
+    case Family::kGrid: {
+      const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back({static_cast<double>(t % side), static_cast<double>(t / side)});
+      }
+      break;
+    }
+    case Family::kCocircularHull: {
+      // Half the points on the circle, in random order, the others strictly
+      // inside it at integer positions, all interleaved.
+      const auto& circle = OnCircle1105();
+      const std::size_t on = std::min(circle.size(), (n + 1) / 2);
+      const std::vector<std::size_t> pick = Shuffled(circle.size(), rng);
+      std::size_t next_on = 0;
+      for (std::size_t t = 0; t < n; ++t) {
+        if (next_on < on && (t % 2 == 0 || n - t <= on - next_on)) {
+          points.push_back(circle[pick[next_on++]]);
+          continue;
+        }
+        while (true) {
+          const double x = below(2001) - 1000, y = below(2001) - 1000;
+          if (x * x + y * y < 1105.0 * 1105.0) {
+            points.push_back({x, y});
+            break;
+          }
+        }
+      }
+      break;
+    }
   }
   return points;
 }

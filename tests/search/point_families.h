@@ -38,6 +38,10 @@ enum class Family {
   kParabola,         // on y = x^2, x in [-1, 1)
   kEllipse,          // on an ellipse with semi-axes 0.5 and 0.2
   kConcentric,       // on two concentric circles, radii 0.5 and 0.2, jittered by 1e-9 relative
+  kOneLine,          // distinct integer points on one line, in random order
+  kTwoLines,         // integer points on two parallel lines
+  kGrid,             // the full integer grid of about sqrt(n) x sqrt(n), row by row
+  kCocircularHull,   // the 500 integer points of radius 1105, and integer points inside
 };
 
 // Every family, in declaration order.

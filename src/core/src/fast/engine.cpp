@@ -11,6 +11,7 @@
 
 #include "fast/count.h"
 #include "fast/error_model.h"
+#include "fast/flat_set.h"
 #include "fast/incumbent.h"
 #include "fast/layers.h"
 #include "fast/screen.h"
@@ -138,8 +139,8 @@ void SeedIncumbent(const Search& search) {
   // Position ids run far-out first: the first indices of the farthest ones.
   std::vector<std::int32_t> seeds;
   for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
-    seeds.push_back(search.positions.index_list[static_cast<std::size_t>(
-        search.positions.index_start[q])]);
+    seeds.push_back(
+        search.positions.index_list[static_cast<std::size_t>(search.positions.index_start[q])]);
   }
   std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
@@ -155,8 +156,7 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all) 
   const std::int32_t* prev = search.positions.previous.data();
   ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
               [&](std::int32_t i, std::int32_t j) {
-                for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end();
-                     ++kt) {
+                for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end(); ++kt) {
                   if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
                 }
               });
@@ -209,8 +209,8 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const std::int32_t* prev = search.positions.previous.data();
   // Scanning a list costs one step an index; walking the strip, about one a
   // column of the grid and a few for the positions in it.
-  const auto walk_cost = static_cast<std::size_t>(
-      8 * std::sqrt(static_cast<double>(search.positions.size())));
+  const auto walk_cost =
+      static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(search.positions.size())));
   ForEachPair(
       search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
         const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
@@ -245,8 +245,8 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
 
 // The thin triples of one pair: third corners near the line through the
 // first two (I4).
-void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& grid,
-                   std::int32_t i, std::int32_t j) {
+void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& grid, std::int32_t i,
+                   std::int32_t j) {
   const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
   const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
   const double chord = RoundUp(std::sqrt(ax * ax + ay * ay));
@@ -323,6 +323,7 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   if (n < 3) return std::nullopt;
   Incumbent incumbent(static_cast<std::int32_t>(n));
   const SetFacts set = StudySet(positions);
+  if (NoTripleHasACircle(positions, set)) return std::nullopt;
   const Screen screen(positions, set, static_cast<std::int32_t>(n));
   const Search search{points, positions, screen, incumbent};
   SeedIncumbent(search);
@@ -338,8 +339,7 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   // has at most n - 1 - c0 points beyond it at its margin (I3).
   const std::int64_t beyond =
       std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
-  const CornerBounds smallest =
-      BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
+  const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   const Ladder ladder(positions, smallest.first, beyond);
   if (!ladder.Useful()) {
     ExhaustivePass(search, all);

@@ -97,6 +97,7 @@ SetFacts StudySet(const Positions& positions) {
   // extent, differences, the products of D (< 2^42) and those of N with
   // their sums (< 2^62) are all exact in extended precision.
   facts.exact = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p20;
+  facts.exact_determinants = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p31;
   const double threshold = kDegenerateThreshold;
   if (facts.exact) {
     facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grain + 1));

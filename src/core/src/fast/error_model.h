@@ -20,7 +20,9 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A bound of a few dozen non-negative double operations, each rounded to
 // nearest, is within a factor (1 + 2^-53)^64 < 1 + 2^-46 of its exact value:
 // multiplying by this factor once at the end covers them.
-inline double RoundUp(double bound) { return bound * (1 + 0x1p-45); }
+inline double RoundUp(double bound) {
+  return bound * (1 + 0x1p-45);
+}
 
 // The facts about the whole set the bounds rest on.
 struct SetFacts {
@@ -33,6 +35,9 @@ struct SetFacts {
   // those units, so that the differences, D and the Yc numerator are computed
   // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
   bool exact = false;
+  // Weaker: the set is small enough in those units for the differences and
+  // the products of D (< 2^62 units) to be exact, so D itself is exact.
+  bool exact_determinants = false;
   // The smallest |D*| of any triple that has a circle, or 0 when no bound
   // exists (rounding can then turn a collinear triple into a circle).
   double det_floor = 0;
@@ -47,8 +52,8 @@ enum class Bisector { kFirstPair, kSecondPair };
 // One class of triples: everything the bounds below need to know of them.
 struct TripleClass {
   Bisector bisector = Bisector::kFirstPair;
-  double lambda = kInfinity;     // bound on |a| |b| / |D|
-  double amplification = 1;      // bound on |q - p| / |q.x - p.x| of the bisector pair
+  double lambda = kInfinity;  // bound on |a| |b| / |D|
+  double amplification = 1;   // bound on |q - p| / |q.x - p.x| of the bisector pair
 };
 
 // Bounds for one class of triples, valid for every triple of the class that
