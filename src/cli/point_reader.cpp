@@ -1,11 +1,13 @@
 #include "point_reader.h"
 
+#include <sys/stat.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -149,10 +151,24 @@ std::size_t Fill(int fd, std::vector<char>& buffer, std::size_t end, bool& at_en
   return end;
 }
 
+// A regular file's size bounds its points, since a point takes at least three
+// bytes and a line break. Reserving that much address space up front spares
+// the copies of a growing list, and with them twice its memory: only the pages
+// the points fill are ever touched. Without the room, the list grows as usual.
+void ReserveForFile(int fd, std::vector<TRealPoint>& points) {
+  struct stat about {};
+  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) || about.st_size <= 0) return;
+  try {
+    points.reserve(static_cast<std::size_t>(about.st_size) / 4 + 1);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
   std::vector<TRealPoint> points;
+  ReserveForFile(fd, points);
   std::vector<char> buffer(std::max<std::size_t>(sizes.block_bytes, 1));
   std::size_t kept = 0;  // bytes of an unfinished line, at the front of buffer
   std::size_t lines = 0;

@@ -1,6 +1,7 @@
 #include "bestcircle/best_circle.h"
 #include "bestcircle/usable_threads.h"
 #include "fast/engine.h"
+#include "fast/flat_set.h"
 #include "fast/positions.h"
 
 namespace bestcircle {
@@ -15,6 +16,7 @@ constexpr std::size_t kSearchBytesPerPoint = 256;
 
 std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {
   if (points.size() < 3) return std::nullopt;
+  if (fast::NoTripleHasACircle(points)) return std::nullopt;
   // The result does not depend on the number of threads, so where workers
   // cannot start the calling thread searches alone.
   return RunOnUsableThreads(

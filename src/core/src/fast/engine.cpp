@@ -11,7 +11,6 @@
 
 #include "fast/count.h"
 #include "fast/error_model.h"
-#include "fast/flat_set.h"
 #include "fast/incumbent.h"
 #include "fast/layers.h"
 #include "fast/screen.h"
@@ -323,7 +322,6 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   if (n < 3) return std::nullopt;
   Incumbent incumbent(static_cast<std::int32_t>(n));
   const SetFacts set = StudySet(positions);
-  if (NoTripleHasACircle(positions, set)) return std::nullopt;
   const Screen screen(positions, set, static_cast<std::int32_t>(n));
   const Search search{points, positions, screen, incumbent};
   SeedIncumbent(search);

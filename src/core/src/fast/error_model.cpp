@@ -3,6 +3,7 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -51,20 +52,17 @@ namespace {
 constexpr double kDetRelative = 0x1.7p-53;  // just above 2^-52.5
 constexpr double kDetProducts = 0x1p-60;
 
-// Largest binary exponent e such that v is an integer multiple of 2^e.
-int LowestBitExponent(double v) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(v), &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  int trailing = 0;
-  while ((mantissa & 1u) == 0) {
-    mantissa >>= 1;
-    ++trailing;
-  }
-  return exponent - 53 + trailing;
-}
-
 }  // namespace
+
+int LowestBitExponent(double v) {
+  // v = significand * 2^(exponent - 1075), with the hidden bit for normal
+  // numbers; subnormal ones have the exponent of the smallest normal.
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) significand |= std::uint64_t{1} << 52;
+  return std::max(biased, 1) - 1075 + std::countr_zero(significand);
+}
 
 SetFacts StudySet(const Positions& positions) {
   SetFacts facts;
@@ -97,7 +95,6 @@ SetFacts StudySet(const Positions& positions) {
   // extent, differences, the products of D (< 2^42) and those of N with
   // their sums (< 2^62) are all exact in extended precision.
   facts.exact = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p20;
-  facts.exact_determinants = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p31;
   const double threshold = kDegenerateThreshold;
   if (facts.exact) {
     facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grain + 1));

@@ -35,15 +35,16 @@ struct SetFacts {
   // those units, so that the differences, D and the Yc numerator are computed
   // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
   bool exact = false;
-  // Weaker: the set is small enough in those units for the differences and
-  // the products of D (< 2^62 units) to be exact, so D itself is exact.
-  bool exact_determinants = false;
   // The smallest |D*| of any triple that has a circle, or 0 when no bound
   // exists (rounding can then turn a collinear triple into a circle).
   double det_floor = 0;
 };
 
 SetFacts StudySet(const Positions& positions);
+
+// The largest binary exponent e such that v, finite and non-zero, is an
+// integer multiple of 2^e.
+int LowestBitExponent(double v);
 
 // Which bisector gives the centre's X: that of points 1 and 2 (their X
 // differ), or that of points 2 and 3.
