@@ -4,10 +4,12 @@
 
 #include "Unit1.h"
 #include "error_reporter.h"
+#include "qt_texts.h"
 
 int main(int argc, char* argv[]) {
   // Qt takes its own options from the command line; the program has none.
   QApplication application(argc, argv);
+  bestcircle::window::InstallRussianQtTexts(application);
   bestcircle::window::MessageBoxReporter errors;
   TForm1 form(errors);
   form.show();

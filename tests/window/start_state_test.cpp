@@ -2,9 +2,15 @@
 // table's header over one empty row, and no result yet.
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 
+#include "qt_texts.h"
 #include "window_fixture.h"
 
 namespace bestcircle::window {
@@ -116,6 +122,25 @@ TEST_F(StartStateTest, TabVisitsTheControlsInOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
+}
+
+// Qt's own dialogs speak the window's language.
+TEST(QtTextsTest, StandardButtonsAndFileDialogsAreInRussian) {
+  QTranslator* translator = InstallRussianQtTexts(*QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr) << "Qt's Russian translation (qtbase_ru.qm) is not installed";
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Отмена");
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Сохранить");
+  // Qt's own dialog, not the platform's: its labels come from the translation.
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const auto labels = dialog.findChildren<QLabel*>();
+  const bool russian = std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == QString::fromUtf8("Перейти к:");
+  });
+  EXPECT_TRUE(russian);
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
 }
 
 }  // namespace
