@@ -43,7 +43,7 @@ std::size_t Width(std::uint8_t mode) {
   return mode >= 4 && mode != 9 ? 4 : 2;
 }
 
-// The 500 integer points at distance 1105 = 5 * 13 * 17 from the origin.
+// The 108 integer points at distance 1105 = 5 * 13 * 17 from the origin.
 const std::vector<bestcircle::TRealPoint>& OnCircle1105() {
   static const std::vector<bestcircle::TRealPoint> points = [] {
     std::vector<bestcircle::TRealPoint> on;
@@ -109,7 +109,7 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
       case 11:  // integer points on two parallel lines
         points.push_back({std::fmod(Word(p), 4096), p[2] % 2 == 0 ? 0.0 : 1 + p[3] % 8});
         break;
-      default: {  // on a circle with 500 integer points, or inside it
+      default: {  // on a circle with 108 integer points, or inside it
         if (p[0] % 2 == 0) {
           const auto& circle = OnCircle1105();
           points.push_back(circle[static_cast<std::size_t>(Word(p + 2)) % circle.size()]);

@@ -136,7 +136,7 @@ std::vector<std::size_t> Shuffled(std::size_t n, std::mt19937_64& rng) {
   return order;
 }
 
-// Every integer point at distance 1105 = 5 * 13 * 17 from the origin: 500 of
+// Every integer point at distance 1105 = 5 * 13 * 17 from the origin: 108 of
 // them, the most of any radius below 1200.
 const std::vector<TRealPoint>& OnCircle1105() {
   static const std::vector<TRealPoint> points = [] {
@@ -323,7 +323,7 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       break;
     }
     case Family::kCocircularHull: {
-      // Half the points on the circle, in random order, the others strictly
+      // Up to half the points on the circle, in random order, the others strictly
       // inside it at integer positions, all interleaved.
       const auto& circle = OnCircle1105();
       const std::size_t on = std::min(circle.size(), (n + 1) / 2);

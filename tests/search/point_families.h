@@ -41,7 +41,7 @@ enum class Family {
   kOneLine,          // distinct integer points on one line, in random order
   kTwoLines,         // integer points on two parallel lines
   kGrid,             // the full integer grid of about sqrt(n) x sqrt(n), row by row
-  kCocircularHull,   // the 500 integer points of radius 1105, and integer points inside
+  kCocircularHull,   // the 108 integer points of radius 1105, and integer points inside
 };
 
 // Every family, in declaration order.
