@@ -95,12 +95,14 @@ TEST_F(ListEditTest, ClearAsksFirstAndDoesNothingWhenRefused) {
 }
 
 TEST_F(ListEditTest, UndoAndRedoThroughAMixedSequence) {
-  const QString typed_x = form.NewX->text();
   form.xy->SelectPoints(3, 3);
   KeyOnTable(Qt::Key_Delete);  // (1, 1)
   ClearAll();
   Add("2", "5");
   const Texts after_clear = {{"2", "5"}};
+  // The proposal that Add left in the fields, which no undo or redo touches.
+  const QString proposed_x = form.NewX->text();
+  const QString proposed_y = form.NewY->text();
 
   const struct {
     Qt::Key key;
@@ -130,7 +132,8 @@ TEST_F(ListEditTest, UndoAndRedoThroughAMixedSequence) {
   }
   EXPECT_FALSE(form.RedoAction->isEnabled());
   EXPECT_TRUE(form.UndoAction->isEnabled());
-  EXPECT_NE(form.NewX->text(), typed_x);
+  EXPECT_EQ(form.NewX->text(), proposed_x);
+  EXPECT_EQ(form.NewY->text(), proposed_y);
 }
 
 TEST_F(ListEditTest, UndoingEveryStepGoesBackToTheStartState) {
