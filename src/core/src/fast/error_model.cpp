@@ -52,8 +52,8 @@ namespace {
 constexpr double kDetRelative = 0x1.7p-53;  // just above 2^-52.5
 constexpr double kDetProducts = 0x1p-60;
 
-}  // namespace
-
+// The largest binary exponent e such that v, finite and non-zero, is an
+// integer multiple of 2^e.
 int LowestBitExponent(double v) {
   // v = significand * 2^(exponent - 1075), with the hidden bit for normal
   // numbers; subnormal ones have the exponent of the smallest normal.
@@ -64,22 +64,31 @@ int LowestBitExponent(double v) {
   return std::max(biased, 1) - 1075 + std::countr_zero(significand);
 }
 
+}  // namespace
+
+void BinaryGrid::Add(double x, double y) {
+  lox = std::min(lox, x);
+  hix = std::max(hix, x);
+  loy = std::min(loy, y);
+  hiy = std::max(hiy, y);
+  if (x != 0) grain = std::min(grain, LowestBitExponent(x));
+  if (y != 0) grain = std::min(grain, LowestBitExponent(y));
+}
+
+bool BinaryGrid::NarrowerThan(double units) const {
+  // A width below `units` grains is a multiple of 2^grain with fewer bits than
+  // a double holds, so it is exact; a wider one rounds to at least that.
+  const double wide = std::max(hix - lox, hiy - loy);
+  return grain < kNoGrain && std::ldexp(wide, -grain) < units;
+}
+
 SetFacts StudySet(const Positions& positions) {
   SetFacts facts;
   const std::size_t m = positions.size();
   if (m == 0) return facts;
-  double lox = positions.x[0], hix = lox, loy = positions.y[0], hiy = loy;
-  int grain = 1 << 30;
-  for (std::size_t q = 0; q < m; ++q) {
-    const double x = positions.x[q], y = positions.y[q];
-    lox = std::min(lox, x);
-    hix = std::max(hix, x);
-    loy = std::min(loy, y);
-    hiy = std::max(hiy, y);
-    if (x != 0) grain = std::min(grain, LowestBitExponent(x));
-    if (y != 0) grain = std::min(grain, LowestBitExponent(y));
-  }
-  const double wide = std::max(hix - lox, hiy - loy);
+  BinaryGrid grid;
+  for (std::size_t q = 0; q < m; ++q) grid.Add(positions.x[q], positions.y[q]);
+  const double lox = grid.lox, hix = grid.hix, loy = grid.loy, hiy = grid.hiy;
   facts.span = RoundUp(std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)));
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
 
@@ -94,10 +103,10 @@ SetFacts StudySet(const Positions& positions) {
   // In units of 2^grain every coordinate is an integer; below 2^20 units of
   // extent, differences, the products of D (< 2^42) and those of N with
   // their sums (< 2^62) are all exact in extended precision.
-  facts.exact = grain < (1 << 30) && std::ldexp(wide, -grain) < 0x1p20;
+  facts.exact = grid.NarrowerThan(0x1p20);
   const double threshold = kDegenerateThreshold;
   if (facts.exact) {
-    facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grain + 1));
+    facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grid.grain + 1));
   } else {
     const double s2 = facts.span * facts.span;
     if (kDetProducts * s2 <= threshold / 4) {

@@ -42,9 +42,20 @@ struct SetFacts {
 
 SetFacts StudySet(const Positions& positions);
 
-// The largest binary exponent e such that v, finite and non-zero, is an
-// integer multiple of 2^e.
-int LowestBitExponent(double v);
+// The bounding box of some points, and the coarsest binary grid they lie on:
+// every coordinate is an integer multiple of 2^grain.
+struct BinaryGrid {
+  static constexpr int kNoGrain = 1 << 30;  // while every coordinate is zero
+
+  double lox = kInfinity, hix = -kInfinity, loy = kInfinity, hiy = -kInfinity;
+  int grain = kNoGrain;
+
+  void Add(double x, double y);
+  // Whether the box is fewer than `units` (at most 2^53) grains wide and high,
+  // so that every difference of coordinates is an integer below `units` in
+  // those grains.
+  bool NarrowerThan(double units) const;
+};
 
 // Which bisector gives the centre's X: that of points 1 and 2 (their X
 // differ), or that of points 2 and 3.
