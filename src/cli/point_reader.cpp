@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bestcircle/line_pieces.h"
 #include "bestcircle/number_text.h"
 #include "bestcircle/usable_threads.h"
 #include "line_bytes.h"
@@ -19,7 +20,6 @@ namespace bestcircle::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -86,23 +86,6 @@ void ReadPiece(Piece& piece) {
   }
 }
 
-// Cuts text, whole lines, into pieces of about piece_bytes, each ending after
-// a "\n" but the last.
-std::vector<Piece> CutIntoPieces(std::string_view text, std::size_t piece_bytes) {
-  std::vector<Piece> pieces;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.size();
-    if (text.size() - start > piece_bytes) {
-      const std::size_t newline = text.find('\n', start + piece_bytes - 1);
-      if (newline != kNone) end = newline + 1;
-    }
-    pieces.push_back({text.substr(start, end - start), {}, 0, std::nullopt});
-    start = end;
-  }
-  return pieces;
-}
-
 // Address space that reading a block may take besides the block itself, which
 // worker threads must leave free.
 constexpr std::size_t kReadingBytesPerBlockByte = 4;
@@ -111,7 +94,10 @@ constexpr std::size_t kReadingBytesPerBlockByte = 4;
 // returns the first bad one.
 std::optional<BadLine> ReadLines(std::string_view text, const ReadSizes& sizes,
                                  std::size_t& lines_before, std::vector<TRealPoint>& points) {
-  std::vector<Piece> pieces = CutIntoPieces(text, sizes.piece_bytes);
+  std::vector<Piece> pieces;
+  for (const std::string_view piece : CutAtLines(text, sizes.piece_bytes)) {
+    pieces.push_back({piece, {}, 0, std::nullopt});
+  }
   if (pieces.size() == 1) {
     ReadPiece(pieces[0]);
   } else if (pieces.size() > 1) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "bestcircle/line_pieces.h"
 #include "bestcircle/number_text.h"
 #include "bestcircle/round_trip_number.h"
 
@@ -81,15 +82,8 @@ constexpr auto kReportInterval = std::chrono::milliseconds(50);
 
 std::vector<Chunk> SplitIntoChunks(std::string_view text) {
   std::vector<Chunk> chunks;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(start + kChunkBytes, text.size());
-    if (end < text.size()) {
-      const std::size_t line_end = text.find('\n', end - 1);
-      end = line_end == std::string_view::npos ? text.size() : line_end + 1;
-    }
-    chunks.push_back({text.substr(start, end - start), {}, 0, std::nullopt});
-    start = end;
+  for (const std::string_view piece : CutAtLines(text, kChunkBytes)) {
+    chunks.push_back({piece, {}, 0, std::nullopt});
   }
   return chunks;
 }
