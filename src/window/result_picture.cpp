@@ -21,7 +21,9 @@ QRect OutlineRect(const PixelBox& box, int by) {
                box.bottom - box.top - 1 + 2 * by);
 }
 
-void Draw(QPainter& painter, Shape shape, const QRect& rect) {
+// QRect at ratio 1, QRectF for the smooth picture.
+template <class Rect>
+void Draw(QPainter& painter, Shape shape, const Rect& rect) {
   if (shape == Shape::kRectangle) {
     painter.drawRect(rect);
   } else {
@@ -64,11 +66,7 @@ void DrawSmooth(QPainter& painter, Shape shape, const PixelBox& box, Qt::GlobalC
   const QRectF rect = SmoothRect(box);
   const auto fill = [&](const QRectF& area, const QColor& colour) {
     painter.setBrush(colour);
-    if (shape == Shape::kRectangle) {
-      painter.drawRect(area);
-    } else {
-      painter.drawEllipse(area);
-    }
+    Draw(painter, shape, area);
   };
   painter.setPen(Qt::NoPen);
   fill(rect.adjusted(-half, -half, half, half), pen);
@@ -102,6 +100,20 @@ std::vector<PixelBox> DistinctDots(const PicturePlan& plan) {
   return distinct;
 }
 
+using ShapeDrawer = void(QPainter&, Shape, const PixelBox&, Qt::GlobalColor, int);
+
+// Every shape of the plan in drawing order, with its pen colour and width.
+void DrawPlan(QPainter& painter, const PicturePlan& plan, ShapeDrawer* draw) {
+  draw(painter, Shape::kRectangle, plan.frame, Qt::black, kThinPen);
+  if (plan.circle) draw(painter, Shape::kEllipse, *plan.circle, Qt::black, kThinPen);
+  for (const PixelBox& ring : plan.rings) {
+    draw(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
+  }
+  for (const PixelBox& dot : DistinctDots(plan)) {
+    draw(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
+  }
+}
+
 }  // namespace
 
 QImage DrawPicture(const PicturePlan& plan, QSize size, qreal ratio) {
@@ -114,29 +126,14 @@ QImage DrawPicture(const PicturePlan& plan, QSize size, qreal ratio) {
   canvas.setDevicePixelRatio(ratio);
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  DrawSmooth(painter, Shape::kRectangle, plan.frame, Qt::black, kThinPen);
-  if (plan.circle) DrawSmooth(painter, Shape::kEllipse, *plan.circle, Qt::black, kThinPen);
-  for (const PixelBox& ring : plan.rings) {
-    DrawSmooth(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
-  }
-  for (const PixelBox& dot : DistinctDots(plan)) {
-    DrawSmooth(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
-  }
+  DrawPlan(painter, plan, DrawSmooth);
   return canvas;
 }
 
 void DrawResultPicture(QImage& canvas, const PicturePlan& plan) {
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::Antialiasing, false);
-
-  DrawOutlined(painter, Shape::kRectangle, plan.frame, Qt::black, kThinPen);
-  if (plan.circle) DrawOutlined(painter, Shape::kEllipse, *plan.circle, Qt::black, kThinPen);
-  for (const PixelBox& ring : plan.rings) {
-    DrawOutlined(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
-  }
-  for (const PixelBox& dot : DistinctDots(plan)) {
-    DrawOutlined(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
-  }
+  DrawPlan(painter, plan, DrawOutlined);
 }
 
 }  // namespace bestcircle::window
