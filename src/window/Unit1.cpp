@@ -28,7 +28,9 @@
 #include "point_table_model.h"
 #include "search_runner.h"
 #include "string_grid.h"
+#include "utf8_text.h"
 
+using bestcircle::window::FromUtf8;
 using bestcircle::window::ImageView;
 using bestcircle::window::LabeledEdit;
 using bestcircle::window::PointEntry;
@@ -42,10 +44,6 @@ namespace {
 constexpr int kResultTop = 16;
 constexpr std::array<int, 3> kResultLefts = {256, 328, 400};
 constexpr int kResultLabelGap = 8;
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The working storage as the search over the process-wide list leaves it: the
 // winning triple and its circle.

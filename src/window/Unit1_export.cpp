@@ -19,14 +19,9 @@
 #include "image_view.h"
 #include "point_table_model.h"
 #include "string_grid.h"
+#include "utf8_text.h"
 
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+using bestcircle::window::FromUtf8;
 
 bool TForm1::WriteFileSafely(const QString& path, const QByteArray& bytes) {
   // QSaveFile writes a temporary file beside the target and renames it over

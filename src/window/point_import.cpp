@@ -6,16 +6,13 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "utf8_text.h"
 
 namespace bestcircle::window {
 namespace {
 
 // Longer lines are cut in messages.
 constexpr qsizetype kShownLineLength = 60;
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString ShownLine(const std::string& line) {
   const QString text = FromUtf8(line);

@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "utf8_text.h"
+
 namespace bestcircle::window {
 namespace {
 
 constexpr int kColumns = 2;
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -6,14 +6,11 @@
 
 #include "bestcircle/result_text.h"
 #include "proposal_text.h"
+#include "utf8_text.h"
 #include "window_fixture.h"
 
 namespace bestcircle::window {
 namespace {
-
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 using AddPointTest = WindowTest;
 
@@ -27,7 +24,7 @@ TEST_F(AddPointTest, FirstPressWithTheStartTexts) {
   EXPECT_EQ(form.xy->Cell(0, 1), "0");
   EXPECT_EQ(form.xy->Cell(1, 1), "0");
   EXPECT_EQ(form.xy->Cell(0, 2), "");
-  EXPECT_EQ(form.LabelXc->text(), Text(kNotEnoughPoints));
+  EXPECT_EQ(form.LabelXc->text(), FromUtf8(kNotEnoughPoints));
   EXPECT_EQ(form.LabelYc->text(), "");
   EXPECT_EQ(form.LabelR->text(), "");
   EXPECT_FALSE(form.gr->HasPicture());
@@ -39,7 +36,7 @@ TEST_F(AddPointTest, FirstPressWithTheStartTexts) {
 TEST_F(AddPointTest, TriangleShowsItsCircleAndListsTheTextsAsTyped) {
   Add(" 0", "0 ");
   Add("4", " 0 ");
-  EXPECT_EQ(form.LabelXc->text(), Text(kNotEnoughPoints));
+  EXPECT_EQ(form.LabelXc->text(), FromUtf8(kNotEnoughPoints));
   Add("0", "3");
 
   EXPECT_EQ(form.LabelXc->text(), "Xc = 2.000");
@@ -81,7 +78,7 @@ TEST_F(AddPointTest, CollinearPointsHaveNoCircle) {
   const QString typed_x = "3";
   Add(typed_x, "3");
 
-  EXPECT_EQ(form.LabelXc->text(), Text(kNoCircle));
+  EXPECT_EQ(form.LabelXc->text(), FromUtf8(kNoCircle));
   EXPECT_EQ(form.LabelYc->text(), "");
   EXPECT_EQ(form.LabelR->text(), "");
   EXPECT_FALSE(form.gr->HasPicture());
@@ -97,7 +94,7 @@ TEST_F(AddPointTest, LaterPressesRecomputeOverAllPoints) {
   Add("0", "0");
   Add("1", "0");
   Add("2", "0");
-  ASSERT_EQ(form.LabelXc->text(), Text(kNoCircle));
+  ASSERT_EQ(form.LabelXc->text(), FromUtf8(kNoCircle));
   Add("1", "1");
   EXPECT_EQ(form.LabelXc->text(), "Xc = 1.000");
   EXPECT_EQ(form.LabelYc->text(), "Yc = 0.000");

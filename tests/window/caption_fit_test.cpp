@@ -6,14 +6,11 @@
 #include <QStyleOptionButton>
 
 #include "bestcircle/result_text.h"
+#include "utf8_text.h"
 #include "window_fixture.h"
 
 namespace bestcircle::window {
 namespace {
-
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 using CaptionFitTest = WindowTest;
 
@@ -69,7 +66,7 @@ TEST_F(CaptionFitTest, HeaderCaptionsFitTheirColumns) {
 
 TEST_F(CaptionFitTest, ResultMessagesFitTheWindow) {
   for (const std::string_view message : {kNotEnoughPoints, kNoCircle}) {
-    form.LabelXc->setText(Text(message));
+    form.LabelXc->setText(FromUtf8(message));
     form.LabelXc->adjustSize();
     const QFontMetrics metrics(form.LabelXc->font());
     EXPECT_GE(form.LabelXc->width(), metrics.horizontalAdvance(form.LabelXc->text()));
