@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <bit>
 #include <csignal>
 #include <cstdio>
@@ -25,21 +24,8 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-class ExportTest : public WindowTest {
+class ExportTest : public FileWindowTest {
  protected:
-  ExportTest() {
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-  }
-
-  QString WriteFile(const QString& name, const QByteArray& contents) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    return path;
-  }
-
   void Open(const QString& path) {
     dialogs.open_path = path;
     form.OpenAction->trigger();
@@ -58,8 +44,6 @@ class ExportTest : public WindowTest {
     Add("0", "3");
     Add("1", "1");
   }
-
-  QTemporaryDir dir;
 };
 
 // Doubles with all their bits, some of them hard to write, as a file that

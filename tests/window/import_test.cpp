@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "list_result.h"
@@ -17,21 +16,11 @@ namespace {
 
 using Texts = std::vector<std::pair<QString, QString>>;
 
-class ImportTest : public WindowTest {
+class ImportTest : public FileWindowTest {
  protected:
   ImportTest() {
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     Add("0", "0");
     Add("4", "0");
-  }
-
-  QString WriteFile(const QString& name, const QByteArray& contents) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    return path;
   }
 
   void PasteOnTable(const QString& text) {
@@ -63,7 +52,16 @@ class ImportTest : public WindowTest {
     EXPECT_EQ(ResultOf(form), EnteredOneByOne(points, separator));
   }
 
-  QTemporaryDir dir;
+  // Does what the window must refuse with this one message, changing nothing.
+  template <class Act>
+  void ExpectRefused(Act&& act, const QString& message) {
+    errors.messages.clear();
+    const ListResult before = ResultOf(form);
+    act();
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], message);
+    EXPECT_EQ(ResultOf(form), before);
+  }
 };
 
 TEST_F(ImportTest, PasteAppendsSpreadsheetAndEditorLists) {
@@ -94,12 +92,7 @@ TEST_F(ImportTest, BadPastedLineChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    errors.messages.clear();
-    const ListResult before = ResultOf(form);
-    PasteOnTable(c.text);
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], c.message);
-    EXPECT_EQ(ResultOf(form), before);
+    ExpectRefused([&] { PasteOnTable(c.text); }, c.message);
   }
   // No step was added to undo.
   form.UndoAction->trigger();
@@ -151,17 +144,8 @@ TEST_F(ImportTest, FileThatCannotBeReadChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    errors.messages.clear();
-    const ListResult before = ResultOf(form);
-    Open(c.path);
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], c.message);
-    EXPECT_EQ(ResultOf(form), before);
-    errors.messages.clear();
-    Drop({c.path});
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], c.message);
-    EXPECT_EQ(ResultOf(form), before);
+    ExpectRefused([&] { Open(c.path); }, c.message);
+    ExpectRefused([&] { Drop({c.path}); }, c.message);
   }
 }
 

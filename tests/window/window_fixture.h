@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <ostream>
@@ -149,6 +151,26 @@ class WindowTest : public ::testing::Test {
   RecordingReporter errors;
   ScriptedDialogs dialogs;
   TForm1 form{errors, dialogs};
+};
+
+// A window that has the focus, for the shortcuts, and a folder for the files
+// it opens and saves.
+class FileWindowTest : public WindowTest {
+ protected:
+  FileWindowTest() {
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+
+  QString WriteFile(const QString& name, const QByteArray& contents) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    return path;
+  }
+
+  QTemporaryDir dir;
 };
 
 }  // namespace bestcircle::window
