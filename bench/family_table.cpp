@@ -71,7 +71,7 @@ struct Options {
 };
 
 struct Row {
-  TableFamily spec;
+  TableFamily entry;
   std::vector<SearchTime> times;  // one per size
   std::optional<Yardstick> yardstick;
 };
@@ -208,14 +208,14 @@ Options Parse(int argc, char** argv) {
 
 std::vector<Row> Rows(const Options& options) {
   std::vector<Row> rows;
-  for (const TableFamily& spec : kTableFamilies) {
-    if (!options.only || spec.family == *options.only || spec.family == Family::kUniform) {
-      rows.push_back({spec, {}, {}});
+  for (const TableFamily& entry : kTableFamilies) {
+    if (!options.only || entry.family == *options.only || entry.family == Family::kUniform) {
+      rows.push_back({entry, {}, {}});
     }
   }
   if (options.only && *options.only != Family::kUniform) {
     bool listed = false;
-    for (const Row& row : rows) listed = listed || row.spec.family == *options.only;
+    for (const Row& row : rows) listed = listed || row.entry.family == *options.only;
     if (!listed) rows.push_back({{*options.only, false}, {}, {}});
   }
   return rows;
@@ -247,11 +247,11 @@ Sizes SizesFor(const Options& options) {
 }
 
 bool ReferenceOnly(const Options& options, const Row& row) {
-  return options.only && row.spec.family != *options.only;
+  return options.only && row.entry.family != *options.only;
 }
 
 std::string FamilyName(const Row& row) {
-  return std::string(bestcircle::families::Name(row.spec.family));
+  return std::string(bestcircle::families::Name(row.entry.family));
 }
 
 // Measures every row, sizes in increasing order, within the budgets; reports
@@ -276,7 +276,7 @@ void MeasureRows(const Options& options, const Sizes& sizes, std::vector<Row>& r
       } else if (too_slow && !with_yardstick) {
         time.state = State::kSkippedSlow;
       } else {
-        auto measured = Measure(row.spec.family, n, !too_slow, with_yardstick, limit);
+        auto measured = Measure(row.entry.family, n, !too_slow, with_yardstick, limit);
         time = too_slow ? Unmeasured(State::kSkippedSlow) : measured.search;
         if (with_yardstick) row.yardstick = measured.yardstick;
       }
@@ -291,7 +291,7 @@ void MeasureRows(const Options& options, const Sizes& sizes, std::vector<Row>& r
 double UniformReference(const Sizes& sizes, const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     const SearchTime& t = row.times[sizes.uniform_column];
-    if (row.spec.family == Family::kUniform && t.state == State::kMeasured) return t.seconds;
+    if (row.entry.family == Family::kUniform && t.state == State::kMeasured) return t.seconds;
   }
   return 0;
 }
@@ -341,7 +341,7 @@ bool PrintTargets(const Options& options, const Sizes& sizes, const std::vector<
   for (const Row& row : rows) {
     Verdict verdicts[4] = {Verdict::kNotApplicable, Verdict::kNotApplicable,
                            Verdict::kNotApplicable, Verdict::kNotApplicable};
-    if (row.spec.general_position && !ReferenceOnly(options, row)) {
+    if (row.entry.general_position && !ReferenceOnly(options, row)) {
       const SearchTime& top = row.times.back();
       if (sizes.Largest() == 1000000) {
         verdicts[0] = AtMost(RatioOf(top, 1.0), top, kMaxSecondsAtMillion);
