@@ -45,5 +45,57 @@ TEST(ThinWinnerTest, FoundByThePassAlongThePairsLine) {
   EXPECT_FALSE(difference) << *difference;
 }
 
+// The same shape a thirty-second the size, with the rows and two points above
+// each side making three nested frames, and the other points kept well inside
+// them: few positions then lie near the outermost layers, so with many
+// points a first corner has so few second corners that its pairs are walked
+// in the strip grid rather than looked up in a fan of their lines. The third
+// point is farther off the line, as D must stay above the threshold at this
+// size.
+std::vector<TRealPoint> FramedThinWinnerSet(std::size_t size) {
+  std::mt19937_64 rng(7);
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  const auto put = [&](double u, double v) {
+    return TRealPoint{(u * c - v * s) / 32, (u * s + v * c) / 32};
+  };
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1.092e-9)};
+  for (int row = 1; row <= 3; ++row) {
+    points.push_back(put(-1 - row, -3e-5 * row));
+    points.push_back(put(101 + row, -3e-5 * row));
+  }
+  for (int frame = 1; frame <= 3; ++frame) {
+    points.push_back(put(-5 + frame, 101 - frame));
+    points.push_back(put(105 - frame, 101 - frame));
+  }
+  while (points.size() < size) {
+    points.push_back(put(5 + families::Unit(rng) * 90, 5 + families::Unit(rng) * 90));
+  }
+  return points;
+}
+
+TEST(ThinWinnerTest, FramedSetMatchesTheReference) {
+  const auto points = FramedThinWinnerSet(60);
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference.has_value());
+  EXPECT_EQ(reference->i, 0);
+  EXPECT_EQ(reference->j, 1);
+  EXPECT_EQ(reference->k, 2);
+  EXPECT_EQ(reference->count, 57);
+  const auto difference = testing_support::Difference(FindBestCircle(points), reference);
+  EXPECT_FALSE(difference) << *difference;
+}
+
+// With many more points inside the frame the same triple still holds every
+// other point and comes first: the reference is too slow here, but the
+// answer is known.
+TEST(ThinWinnerTest, FramedSetWithManyPoints) {
+  const auto points = FramedThinWinnerSet(100000);
+  const auto circle = CircleThrough(points[0], points[1], points[2]);
+  ASSERT_TRUE(circle.has_value());
+  const BestCircle expected{0, 1, 2, static_cast<std::int32_t>(points.size()) - 3, *circle};
+  const auto difference = testing_support::Difference(FindBestCircle(points), expected);
+  EXPECT_FALSE(difference) << *difference;
+}
+
 }  // namespace
 }  // namespace bestcircle

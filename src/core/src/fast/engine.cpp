@@ -1,6 +1,8 @@
 #include "fast/engine.h"
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "fast/count.h"
+#include "fast/direction_fan.h"
 #include "fast/error_model.h"
 #include "fast/incumbent.h"
 #include "fast/layers.h"
@@ -242,26 +245,155 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
       });
 }
 
-// The thin triples of one pair: third corners near the line through the
-// first two (I4).
-void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& grid, std::int32_t i,
-                   std::int32_t j) {
+// Thin means |D*| < kTameShare |a| S, that is |cross(a, b)| below half of
+// it; the cross product in double is within 2^-48 |a| S of the exact one. So
+// every third corner of a thin triple lies within this distance of the line
+// through the first two.
+double StripHalfWidth(const SetFacts& set) {
+  return RoundUp(set.span * (kTameShare / 2 + 0x1p-47));
+}
+
+// Evaluates the triple of a pair and the position q, at (x, y), if q is near
+// enough to the pair's line to make it thin (I4).
+void EvaluateThinThird(const Search& search, const SetFacts& set, std::int32_t i, std::int32_t j,
+                       std::int32_t q, double x, double y) {
   const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
   const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
   const double chord = RoundUp(std::sqrt(ax * ax + ay * ay));
-  // Thin means |D*| < kTameShare |a| S, that is |cross(a, b)| below half of
-  // it; the cross product in double is within 2^-48 |a| S of the exact one.
   const double cross_limit = RoundUp(chord * set.span * (kTameShare / 2 + 0x1p-47));
+  const double bx = x - p1.X;
+  const double by = y - p1.Y;
+  if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
+  const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+  if (k >= 0) search.Evaluate(i, j, k);
+}
+
+// Whether the first two corners share a position: then ax = ay = 0, so D = 0
+// exactly and no triple of the pair has a circle.
+bool OnePosition(const Search& search, std::int32_t i, std::int32_t j) {
+  return search.PositionOf(i) == search.PositionOf(j);
+}
+
+// The thin triples of one pair: third corners from the strip grid near the
+// line through the first two.
+void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& grid, std::int32_t i,
+                   std::int32_t j) {
+  if (OnePosition(search, i, j)) return;
   const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
-  grid.ForEachNearLine(p1, p2, RoundUp(set.span * (kTameShare / 2 + 0x1p-47)),
+  grid.ForEachNearLine(search.Point(i), search.Point(j), StripHalfWidth(set),
                        [&](std::int32_t q, double x, double y) {
-                         if (q == q1 || q == q2) return;
-                         const double bx = x - p1.X;
-                         const double by = y - p1.Y;
-                         if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
-                         const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-                         if (k >= 0) search.Evaluate(i, j, k);
+                         if (q != q1 && q != q2) EvaluateThinThird(search, set, i, j, q, x, y);
                        });
+}
+
+// The thin triples of one first corner and many second corners: every
+// position is looked up in the fan of the pairs' lines, which costs a few
+// steps a position instead of a strip walk a pair.
+void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& fan,
+                 std::int32_t i, std::size_t q_begin, std::size_t q_end) {
+  const TRealPoint& p1 = search.Point(i);
+  const auto q1 = static_cast<std::size_t>(search.PositionOf(i));
+  const double reach = StripHalfWidth(set);
+  const Positions& positions = search.positions;
+  for (std::size_t uq = q_begin; uq < q_end && !search.incumbent.Closed(i); ++uq) {
+    if (uq == q1) continue;
+    const double x = positions.x[uq], y = positions.y[uq];
+    const auto q = static_cast<std::int32_t>(uq);
+    fan.ForEachNear(x - p1.X, y - p1.Y, reach, [&](std::int32_t j) {
+      if (search.PositionOf(j) != q) EvaluateThinThird(search, set, i, j, q, x, y);
+    });
+  }
+}
+
+// One first corner of the thin pass and its second corners.
+struct ThinCorner {
+  std::int32_t i;
+  std::vector<std::int32_t> seconds;
+  std::optional<DirectionFan> fan;  // when a fan is cheaper than the strip walks
+};
+
+// The second corners the pair loop gives a first corner: after it, the first
+// index of their position after it, and at another position.
+std::vector<std::int32_t> SecondsOf(const Search& search, std::int32_t i,
+                                    const std::vector<std::int32_t>& seconds) {
+  std::vector<std::int32_t> out;
+  const std::int32_t* prev = search.positions.previous.data();
+  for (auto jt = std::upper_bound(seconds.begin(), seconds.end(), i); jt != seconds.end(); ++jt) {
+    if (prev[*jt] <= i && !OnePosition(search, i, *jt)) out.push_back(*jt);
+  }
+  return out;
+}
+
+// The thin triples of every first corner the margins allow, in waves of
+// first corners in increasing order: the incumbent then soon closes off the
+// rest, and a wave holds few fans at a time. Each first corner's pairs are
+// walked in the strip grid, or, where that costs more, its positions are
+// looked up in a fan of its pairs' lines.
+void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid& grid,
+                      const std::vector<std::int32_t>& firsts,
+                      const std::vector<std::int32_t>& seconds) {
+  const std::size_t m = search.positions.size();
+  // A strip walk visits about 11 sqrt(m) positions (a column of the grid
+  // holds two cells of 32 in the strip); a fan, a few steps for each of the
+  // m positions and a sort of its lines.
+  const double walk_cost = 11 * std::sqrt(static_cast<double>(m));
+  // The fan's bounds need finite differences of coordinates.
+  const bool fans_work = std::isfinite(4 * StripHalfWidth(set)) && std::isfinite(4 * set.span);
+  const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+  constexpr std::size_t kBlock = 2048;  // positions, or pairs, of one work item
+
+  std::size_t next = 0;
+  while (next < firsts.size()) {
+    // The next wave: open first corners, until their lines reach the number
+    // of positions or there are a few for each worker.
+    std::vector<std::int32_t> wave;
+    std::size_t lines = 0;
+    for (; next < firsts.size() && wave.size() < 4 * workers && lines < m; ++next) {
+      if (search.incumbent.Closed(firsts[next])) continue;
+      wave.push_back(firsts[next]);
+      lines += static_cast<std::size_t>(
+          seconds.end() - std::upper_bound(seconds.begin(), seconds.end(), firsts[next]));
+    }
+    if (wave.empty()) break;
+    std::vector<ThinCorner> corners(wave.size());
+    tbb::parallel_for(std::size_t{0}, wave.size(), [&](std::size_t w) {
+      ThinCorner& corner = corners[w];
+      corner.i = wave[w];
+      corner.seconds = SecondsOf(search, corner.i, seconds);
+      const double fan_cost = static_cast<double>(m);
+      if (!fans_work || static_cast<double>(corner.seconds.size()) * walk_cost < fan_cost) return;
+      const TRealPoint& p1 = search.Point(corner.i);
+      std::vector<double> xs, ys;
+      for (const std::int32_t j : corner.seconds) {
+        xs.push_back(search.Point(j).X - p1.X);
+        ys.push_back(search.Point(j).Y - p1.Y);
+      }
+      corner.fan.emplace(xs, ys, corner.seconds);
+    });
+    // Work items: blocks of positions for a fan, blocks of pairs otherwise.
+    std::vector<std::size_t> item_end(corners.size());
+    std::size_t items = 0;
+    for (std::size_t w = 0; w < corners.size(); ++w) {
+      const std::size_t units = corners[w].fan ? m : corners[w].seconds.size();
+      items += (units + kBlock - 1) / kBlock;
+      item_end[w] = items;
+    }
+    tbb::parallel_for(std::size_t{0}, items, [&](std::size_t item) {
+      const auto w = static_cast<std::size_t>(
+          std::upper_bound(item_end.begin(), item_end.end(), item) - item_end.begin());
+      const ThinCorner& corner = corners[w];
+      if (search.incumbent.Closed(corner.i)) return;
+      const std::size_t begin = (item - (w == 0 ? 0 : item_end[w - 1])) * kBlock;
+      if (corner.fan) {
+        EvaluateFan(search, set, *corner.fan, corner.i, begin, std::min(m, begin + kBlock));
+        return;
+      }
+      const std::size_t end = std::min(corner.seconds.size(), begin + kBlock);
+      for (std::size_t t = begin; t < end && !search.incumbent.Closed(corner.i); ++t) {
+        EvaluateStrip(search, set, grid, corner.i, corner.seconds[t]);
+      }
+    });
+  }
 }
 
 // The thin triples: any first two corners the margins of every triple with a
@@ -275,40 +407,44 @@ void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
   const double first_margin = std::max(level.first, level_second.first);
   const double second_margin = std::max(level.second, level_second.second);
-  const auto firsts = FirstOccurrences(search.positions, ladder.Indices(first_margin));
-  ForEachPair(search.positions, firsts, ladder.Indices(second_margin), search.incumbent,
-              [&](std::int32_t i, std::int32_t j) { EvaluateStrip(search, set, grid, i, j); });
+  ThinFirstCorners(search, set, grid,
+                   FirstOccurrences(search.positions, ladder.Indices(first_margin)),
+                   ladder.Indices(second_margin));
 
   // Steep pairs: (|dx| + |dy|) / |dx| > kSteepAmplification, so
   // 0 < |dx| < sqrt(2) S / kSteepAmplification.
   // Their corners were allowed above only if they pass the smaller margins,
   // so each is checked here against its own.
   const Positions& positions = search.positions;
-  std::vector<std::int32_t> by_x(positions.size());
-  for (std::size_t q = 0; q < by_x.size(); ++q) by_x[q] = static_cast<std::int32_t>(q);
-  std::sort(by_x.begin(), by_x.end(), [&](std::int32_t a, std::int32_t b) {
-    return positions.x[static_cast<std::size_t>(a)] < positions.x[static_cast<std::size_t>(b)];
+  struct Placed {
+    double x, y;
+    std::int32_t q;
+  };
+  std::vector<Placed> by_x(positions.size());
+  for (std::size_t q = 0; q < by_x.size(); ++q) {
+    by_x[q] = {positions.x[q], positions.y[q], static_cast<std::int32_t>(q)};
+  }
+  tbb::parallel_sort(by_x.begin(), by_x.end(), [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && a.q < b.q);
   });
   const double window = RoundUp(2 * set.span / kSteepAmplification);
   tbb::parallel_for(std::size_t{0}, by_x.size(), [&](std::size_t s) {
-    const std::int32_t qa = by_x[s];
-    const double xa = positions.x[static_cast<std::size_t>(qa)];
+    const Placed& pa = by_x[s];
     for (std::size_t t = s + 1; t < by_x.size(); ++t) {
-      const std::int32_t qb = by_x[t];
-      const double xb = positions.x[static_cast<std::size_t>(qb)];
-      if (xb - xa > window) break;
-      if (xb == xa) continue;
-      for (const auto& [first, second] : {std::pair{qa, qb}, std::pair{qb, qa}}) {
+      const Placed& pb = by_x[t];
+      if (pb.x - pa.x > window) break;
+      if (pb.x == pa.x) continue;
+      // The same for either order of the pair.
+      const double a = Amplification({pa.x, pa.y}, {pb.x, pb.y});
+      if (!(a > kSteepAmplification)) continue;  // covered above
+      const CornerBounds own = BoundsFor(set, {Bisector::kFirstPair, lambda, a});
+      for (const auto& [first, second] : {std::pair{pa.q, pb.q}, std::pair{pb.q, pa.q}}) {
+        if (!ladder.Allowed(own.first, first) || !ladder.Allowed(own.second, second)) continue;
         const std::int32_t i = positions.index_list[static_cast<std::size_t>(
             positions.index_start[static_cast<std::size_t>(first)])];
+        if (search.incumbent.Closed(i)) continue;
         const std::int32_t j = positions.FirstIndexAfter(second, i);
-        if (j < 0 || search.incumbent.Closed(i)) continue;
-        const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
-        const double a = Amplification(p1, p2);
-        if (!(a > kSteepAmplification)) continue;  // covered above
-        const CornerBounds own = BoundsFor(set, {Bisector::kFirstPair, lambda, a});
-        if (!ladder.Allowed(own.first, first) || !ladder.Allowed(own.second, second)) continue;
-        EvaluateStrip(search, set, grid, i, j);
+        if (j >= 0) EvaluateStrip(search, set, grid, i, j);
       }
     }
   });

@@ -1,0 +1,43 @@
+#include "fast/direction_fan.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace bestcircle::fast {
+namespace {
+
+// One or two buckets a line keep the scan of a range to the lines in it.
+constexpr std::size_t kMaxBuckets = std::size_t{1} << 22;
+
+}  // namespace
+
+DirectionFan::DirectionFan(const std::vector<double>& xs, const std::vector<double>& ys,
+                           const std::vector<std::int32_t>& tags) {
+  const std::size_t n = tags.size();
+  std::vector<double> angle(n);
+  for (std::size_t e = 0; e < n; ++e) angle[e] = PseudoAngle(xs[e], ys[e]);
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return angle[a] < angle[b] || (angle[a] == angle[b] && tags[a] < tags[b]);
+  });
+  angle_.resize(n);
+  tag_.resize(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    angle_[e] = angle[order[e]];
+    tag_[e] = tags[order[e]];
+  }
+
+  const std::size_t buckets = std::min(kMaxBuckets, std::bit_ceil(n + 1));
+  bucket_scale_ = static_cast<double>(buckets) / 2;
+  bucket_start_.assign(buckets + 1, static_cast<std::int32_t>(n));
+  // bucket_start_[b] is the first line whose bucket is b or later.
+  std::size_t e = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    while (e < n && Bucket(angle_[e]) < b) ++e;
+    bucket_start_[b] = static_cast<std::int32_t>(e);
+  }
+}
+
+}  // namespace bestcircle::fast
