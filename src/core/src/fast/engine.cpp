@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -94,12 +95,27 @@ class Ladder {
  public:
   Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
       : levels_(positions, base_margin, beyond), indices_(CandidateLevels::kLevels) {
-    for (std::size_t t = 0; t < positions.position_of.size(); ++t) all_.push_back(Index(t));
-    for (int level = 0; level < CandidateLevels::kLevels; ++level) {
-      if (levels_.All(level)) continue;
-      auto& list = indices_[static_cast<std::size_t>(level)];
-      for (std::size_t t = 0; t < positions.position_of.size(); ++t) {
-        if (levels_.Allowed(level, positions.position_of[t])) list.push_back(Index(t));
+    const std::size_t n = positions.position_of.size();
+    all_.resize(n);
+    std::iota(all_.begin(), all_.end(), 0);
+    // Each stretch of indices fills its own lists, joined in order after.
+    constexpr std::size_t kStretch = std::size_t{1} << 16;
+    using Lists = std::array<std::vector<std::int32_t>, CandidateLevels::kLevels>;
+    std::vector<Lists> stretches((n + kStretch - 1) / kStretch);
+    tbb::parallel_for(std::size_t{0}, stretches.size(), [&](std::size_t piece) {
+      Lists& lists = stretches[piece];
+      for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch); ++t) {
+        const std::int32_t q = positions.position_of[t];
+        for (int level = 0; level < CandidateLevels::kLevels; ++level) {
+          if (!levels_.All(level) && levels_.Allowed(level, q)) {
+            lists[static_cast<std::size_t>(level)].push_back(Index(t));
+          }
+        }
+      }
+    });
+    for (const Lists& lists : stretches) {
+      for (std::size_t level = 0; level < lists.size(); ++level) {
+        indices_[level].insert(indices_[level].end(), lists[level].begin(), lists[level].end());
       }
     }
   }

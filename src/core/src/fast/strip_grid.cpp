@@ -1,7 +1,11 @@
 #include "fast/strip_grid.h"
 
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace bestcircle::fast {
 namespace {
@@ -32,23 +36,32 @@ StripGrid::StripGrid(const Positions& positions) {
       hx_ = hy_ = 1;
     }
   }
-  std::vector<std::size_t> cell_of(m);
-  cell_start_.assign(nx_ * ny_ + 1, 0);
-  for (std::size_t q = 0; q < m; ++q) {
-    cell_of[q] = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
-    ++cell_start_[cell_of[q] + 1];
-  }
-  for (std::size_t c = 0; c < nx_ * ny_; ++c) cell_start_[c + 1] += cell_start_[c];
+  // (cell, position) keys sorted: each cell's positions in increasing order.
+  std::vector<std::uint64_t> keyed(m);
+  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t q) {
+    const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
+    keyed[q] = (static_cast<std::uint64_t>(cell) << 32) | q;
+  });
+  tbb::parallel_sort(keyed.begin(), keyed.end());
+  const std::size_t cells = nx_ * ny_;
+  const auto cell_at = [&](std::size_t t) { return static_cast<std::size_t>(keyed[t] >> 32); };
+  cell_start_.resize(cells + 1);
   cell_list_.resize(m);
-  std::vector<std::int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
   cell_x_.resize(m);
   cell_y_.resize(m);
-  for (std::size_t q = 0; q < m; ++q) {
-    const auto slot = static_cast<std::size_t>(fill[cell_of[q]]++);
-    cell_list_[slot] = static_cast<std::int32_t>(q);
-    cell_x_[slot] = positions.x[q];
-    cell_y_[slot] = positions.y[q];
-  }
+  tbb::parallel_for(std::size_t{0}, m + 1, [&](std::size_t t) {
+    // The cells from the one before t's up to t's own start at t.
+    const std::size_t from = t == 0 ? 0 : cell_at(t - 1) + 1;
+    const std::size_t to = t == m ? cells : cell_at(t);
+    for (std::size_t c = from; c <= to && c <= cells; ++c) {
+      cell_start_[c] = static_cast<std::int32_t>(t);
+    }
+    if (t == m) return;
+    const auto q = static_cast<std::size_t>(keyed[t] & 0xFFFFFFFFu);
+    cell_list_[t] = static_cast<std::int32_t>(q);
+    cell_x_[t] = positions.x[q];
+    cell_y_[t] = positions.y[q];
+  });
 }
 
 std::size_t StripGrid::Column(double x) const {
