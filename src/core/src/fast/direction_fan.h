@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -73,13 +74,17 @@ class DirectionFan {
     return b >= static_cast<double>(last) ? last : static_cast<std::size_t>(b);
   }
 
-  // The lines with pseudo-angle in [lo, hi], within [0, 2].
+  // The lines with pseudo-angle in [lo, hi], within [0, 2]. Lines bunch up
+  // in the directions along the hull's boundary, so the first one is found
+  // by bisection within its bucket.
   template <class Visit>
   void VisitRange(double lo, double hi, Visit&& visit) const {
-    const std::int32_t end = bucket_start_[Bucket(hi) + 1];
-    for (std::int32_t e = bucket_start_[Bucket(lo)]; e < end; ++e) {
-      const auto ue = static_cast<std::size_t>(e);
-      if (angle_[ue] >= lo && angle_[ue] <= hi) visit(tag_[ue]);
+    const std::size_t bucket = Bucket(lo);
+    const double* first = std::lower_bound(angle_.data() + bucket_start_[bucket],
+                                           angle_.data() + bucket_start_[bucket + 1], lo);
+    for (auto e = static_cast<std::size_t>(first - angle_.data());
+         e < angle_.size() && angle_[e] <= hi; ++e) {
+      visit(tag_[e]);
     }
   }
 

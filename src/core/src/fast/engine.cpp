@@ -41,8 +41,9 @@
 //  (I4) the margins of (I3) are those of the triple's class: a tame triple
 //       (|D*| >= kTameShare |a| S) is bounded with its pair's own bisector
 //       amplification; a thin one has its third corner in the pair's strip,
-//       which the grid walk covers, and its first two corners are bounded as
-//       for any triple with a circle, separately for steep pairs.
+//       which the grid walk or the fan of the first corner's lines covers,
+//       and its first two corners are bounded as for any triple with a
+//       circle, separately for steep pairs.
 // Where the layers rule nothing out (small or degenerate sets), every triple
 // is evaluated: that pass is exact by (I1) and (I2) alone.
 namespace bestcircle::fast {
@@ -357,14 +358,17 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
   const bool fans_work = std::isfinite(4 * StripHalfWidth(set)) && std::isfinite(4 * set.span);
   const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   constexpr std::size_t kBlock = 2048;  // positions, or pairs, of one work item
+  constexpr std::size_t kWaveLines = std::size_t{1} << 21;
 
   std::size_t next = 0;
   while (next < firsts.size()) {
-    // The next wave: open first corners, until their lines reach the number
-    // of positions or there are a few for each worker.
+    // The next wave: open first corners, a few for each worker, while their
+    // fans (some 30 bytes a line) hold no more lines than the positions or a
+    // few dozen megabytes.
     std::vector<std::int32_t> wave;
     std::size_t lines = 0;
-    for (; next < firsts.size() && wave.size() < 4 * workers && lines < m; ++next) {
+    const std::size_t line_budget = std::max(m, kWaveLines);
+    for (; next < firsts.size() && wave.size() < 4 * workers && lines < line_budget; ++next) {
       if (search.incumbent.Closed(firsts[next])) continue;
       wave.push_back(firsts[next]);
       lines += static_cast<std::size_t>(
