@@ -95,7 +95,9 @@ struct Search {
 class Ladder {
  public:
   Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
-      : levels_(positions, base_margin, beyond), indices_(CandidateLevels::kLevels) {
+      : levels_(positions, base_margin, beyond),
+        indices_(CandidateLevels::kLevels),
+        position_count_(positions.size()) {
     const std::size_t n = positions.position_of.size();
     all_.resize(n);
     std::iota(all_.begin(), all_.end(), 0);
@@ -123,6 +125,17 @@ class Ladder {
 
   // Whether the layers rule anything out at all.
   bool Useful() const { return !levels_.All(0); }
+  int Level(double margin) const { return levels_.LevelFor(margin); }
+  // The positions a level allows, when it rules some out.
+  bool Restricts(int level) const { return !levels_.All(level); }
+  std::size_t PositionCount(int level) const { return levels_.CountAt(level); }
+  std::vector<std::int32_t> PositionsAt(int level) const {
+    std::vector<std::int32_t> out;
+    for (std::size_t q = 0; q < position_count_; ++q) {
+      if (levels_.Allowed(level, static_cast<std::int32_t>(q))) out.push_back(Index(q));
+    }
+    return out;
+  }
   bool Allowed(double margin, std::int32_t position) const {
     return levels_.Allowed(levels_.LevelFor(margin), position);
   }
@@ -140,6 +153,34 @@ class Ladder {
   CandidateLevels levels_;
   std::vector<std::vector<std::int32_t>> indices_;
   std::vector<std::int32_t> all_;
+  std::size_t position_count_;
+};
+
+// Strip grids of the positions each level allows, for the levels that allow
+// only a few: a walk then visits those alone, not every position near the
+// line.
+class LevelGrids {
+ public:
+  LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every)
+      : every_(every), ladder_(ladder) {
+    tbb::parallel_for(0, CandidateLevels::kLevels, [&](int level) {
+      if (ladder.Restricts(level) && 4 * ladder.PositionCount(level) <= positions.size()) {
+        grids_[static_cast<std::size_t>(level)].emplace(positions, ladder.PositionsAt(level));
+      }
+    });
+  }
+
+  // A grid holding every position the margin allows.
+  const StripGrid& For(double margin) const {
+    const int level = ladder_.Level(margin);
+    if (level < 0 || !grids_[static_cast<std::size_t>(level)]) return every_;
+    return *grids_[static_cast<std::size_t>(level)];
+  }
+
+ private:
+  const StripGrid& every_;
+  const Ladder& ladder_;
+  std::array<std::optional<StripGrid>, CandidateLevels::kLevels> grids_;
 };
 
 std::vector<std::int32_t> FirstOccurrences(const Positions& positions,
@@ -230,6 +271,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   // column of the grid and a few for the positions in it.
   const auto walk_cost =
       static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(search.positions.size())));
+  const LevelGrids grids(search.positions, ladder, grid);
   ForEachPair(
       search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
         const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
@@ -253,12 +295,14 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
           return;
         }
         const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
-        grid.ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)),
-                             [&](std::int32_t q, double, double) {
-                               if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
-                               const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-                               if (k >= 0) search.Evaluate(i, j, k);
-                             });
+        // As in the scan above, the shapely triples were the near list's.
+        grids.For(margin).ForEachNearLine(
+            p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), [&](std::int32_t q, double x, double y) {
+              if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
+              if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
+              const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+              if (k >= 0) search.Evaluate(i, j, k);
+            });
       });
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace bestcircle::fast {
 namespace {
@@ -18,12 +19,25 @@ constexpr std::size_t kMaxSide = 2048;
 }  // namespace
 
 StripGrid::StripGrid(const Positions& positions) {
-  const std::size_t m = positions.size();
+  Build(positions, positions.size(), [](std::size_t t) { return t; });
+}
+
+StripGrid::StripGrid(const Positions& positions, const std::vector<std::int32_t>& subset) {
+  Build(positions, subset.size(), [&](std::size_t t) { return static_cast<std::size_t>(subset[t]); });
+}
+
+template <class Id>
+void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   if (m > 0) {
-    lox_ = *std::min_element(positions.x.begin(), positions.x.end());
-    loy_ = *std::min_element(positions.y.begin(), positions.y.end());
-    const double hix = *std::max_element(positions.x.begin(), positions.x.end());
-    const double hiy = *std::max_element(positions.y.begin(), positions.y.end());
+    double hix = -std::numeric_limits<double>::infinity(), hiy = hix;
+    lox_ = loy_ = std::numeric_limits<double>::infinity();
+    for (std::size_t t = 0; t < m; ++t) {
+      const std::size_t q = id(t);
+      lox_ = std::min(lox_, positions.x[q]);
+      loy_ = std::min(loy_, positions.y[q]);
+      hix = std::max(hix, positions.x[q]);
+      hiy = std::max(hiy, positions.y[q]);
+    }
     const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m) / kPositionsPerCell));
     const std::size_t n = std::clamp<std::size_t>(side, 1, kMaxSide);
     nx_ = hix > lox_ ? n : 1;
@@ -38,9 +52,10 @@ StripGrid::StripGrid(const Positions& positions) {
   }
   // (cell, position) keys sorted: each cell's positions in increasing order.
   std::vector<std::uint64_t> keyed(m);
-  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t q) {
+  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t t) {
+    const std::size_t q = id(t);
     const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
-    keyed[q] = (static_cast<std::uint64_t>(cell) << 32) | q;
+    keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
   });
   tbb::parallel_sort(keyed.begin(), keyed.end());
   const std::size_t cells = nx_ * ny_;

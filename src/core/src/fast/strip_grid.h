@@ -13,6 +13,8 @@ namespace bestcircle::fast {
 class StripGrid {
  public:
   explicit StripGrid(const Positions& positions);
+  // A grid of some of the positions only, given by their ids.
+  StripGrid(const Positions& positions, const std::vector<std::int32_t>& subset);
 
   // Calls visit(q, x, y) for every position q, at (x, y), within half_width
   // of the line through p and r (p != r), and for some farther ones: callers
@@ -33,6 +35,9 @@ class StripGrid {
   void ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
                            VisitCell&& visit) const;
 
+  // Builds the grid of `count` positions, the t-th with id `id(t)`.
+  template <class Id>
+  void Build(const Positions& positions, std::size_t count, Id&& id);
   std::size_t Column(double x) const;
   std::size_t Row(double y) const;
 
