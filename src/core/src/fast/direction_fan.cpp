@@ -7,8 +7,9 @@
 namespace bestcircle::fast {
 namespace {
 
-// One or two buckets a line keep the scan of a range to the lines in it.
-constexpr std::size_t kMaxBuckets = std::size_t{1} << 22;
+// Four to eight buckets a line leave most buckets empty, so that most
+// positions learn in one look that no line passes near them.
+constexpr std::size_t kMaxBuckets = std::size_t{1} << 23;
 
 }  // namespace
 
@@ -29,7 +30,7 @@ DirectionFan::DirectionFan(const std::vector<double>& xs, const std::vector<doub
     tag_[e] = tags[order[e]];
   }
 
-  const std::size_t buckets = std::min(kMaxBuckets, std::bit_ceil(n + 1));
+  const std::size_t buckets = std::min(kMaxBuckets, std::bit_ceil(4 * n + 1));
   bucket_scale_ = static_cast<double>(buckets) / 2;
   bucket_start_.assign(buckets + 1, static_cast<std::int32_t>(n));
   // bucket_start_[b] is the first line whose bucket is b or later.

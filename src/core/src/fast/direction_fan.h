@@ -24,11 +24,13 @@ class DirectionFan {
   // pseudo-angle of the exact vector when x and y are each the rounded
   // difference of two doubles.
   static double PseudoAngle(double x, double y) {
-    if (y < 0 || (y == 0 && x < 0)) {
-      x = -x;
-      y = -y;
-    }
-    return x >= 0 ? y / (x + y) : 1 + (-x) / (y - x);
+    // Written without branches: the signs of positions around a corner are
+    // as good as random.
+    const bool flip = y < 0 || (y == 0 && x < 0);
+    x = flip ? -x : x;
+    y = flip ? -y : y;
+    const bool right = x >= 0;
+    return (right ? 0.0 : 1.0) + (right ? y : -x) / (std::fabs(x) + y);
   }
 
   // `directions` are the vectors from the origin to the other end of each

@@ -356,7 +356,8 @@ void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& 
   const auto q1 = static_cast<std::size_t>(search.PositionOf(i));
   const double reach = StripHalfWidth(set);
   const Positions& positions = search.positions;
-  for (std::size_t uq = q_begin; uq < q_end && !search.incumbent.Closed(i); ++uq) {
+  for (std::size_t uq = q_begin; uq < q_end; ++uq) {
+    if (uq % 256 == 0 && search.incumbent.Closed(i)) return;
     if (uq == q1) continue;
     const double x = positions.x[uq], y = positions.y[uq];
     const auto q = static_cast<std::int32_t>(uq);
