@@ -3,6 +3,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <array>
@@ -150,11 +151,24 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
   Layers layers;
   layers.vertex.assign(positions.size(), 0);
   std::vector<std::int32_t> remaining = OuterSubset(positions);
-  std::sort(remaining.begin(), remaining.end(), [&](std::int32_t a, std::int32_t b) {
-    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
-    if (positions.x[ua] != positions.x[ub]) return positions.x[ua] < positions.x[ub];
-    return positions.y[ua] < positions.y[ub];
-  });
+  {
+    // Sorted by X, then Y, with the coordinates beside each id.
+    struct Placed {
+      double x, y;
+      std::int32_t q;
+    };
+    std::vector<Placed> placed(remaining.size());
+    tbb::parallel_for(std::size_t{0}, remaining.size(), [&](std::size_t t) {
+      const auto q = static_cast<std::size_t>(remaining[t]);
+      placed[t] = {positions.x[q], positions.y[q], remaining[t]};
+    });
+    tbb::parallel_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      if (a.x != b.x) return a.x < b.x;
+      if (a.y != b.y) return a.y < b.y;
+      return a.q < b.q;  // +0 and -0
+    });
+    for (std::size_t t = 0; t < placed.size(); ++t) remaining[t] = placed[t].q;
+  }
   std::int64_t depth = 0;  // points beyond, in any direction, with the chains so far
   std::size_t edges = 0;
   while (depth <= beyond && remaining.size() >= 3) {
