@@ -25,7 +25,8 @@ struct Line {
 // Whether the exact point (x, y) lies within `distance` of the exact line,
 // with the differences in extended precision.
 bool Within(const Line& line, long double x, long double y, double distance) {
-  const long double cross = static_cast<long double>(line.x) * y - static_cast<long double>(line.y) * x;
+  const long double cross =
+      static_cast<long double>(line.x) * y - static_cast<long double>(line.y) * x;
   return std::fabs(cross) <= distance * std::hypot(static_cast<long double>(line.x), line.y);
 }
 

@@ -90,9 +90,9 @@ class DirectionFan {
     }
   }
 
-  std::vector<double> angle_;       // ascending
-  std::vector<std::int32_t> tag_;   // in the same order
-  double bucket_scale_ = 0;         // buckets per unit of pseudo-angle
+  std::vector<double> angle_;               // ascending
+  std::vector<std::int32_t> tag_;           // in the same order
+  double bucket_scale_ = 0;                 // buckets per unit of pseudo-angle
   std::vector<std::int32_t> bucket_start_;  // first line of each bucket, and the end
 };
 

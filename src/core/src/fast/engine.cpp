@@ -296,13 +296,13 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         }
         const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
         // As in the scan above, the shapely triples were the near list's.
-        grids.For(margin).ForEachNearLine(
-            p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), [&](std::int32_t q, double x, double y) {
-              if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
-              if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
-              const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-              if (k >= 0) search.Evaluate(i, j, k);
-            });
+        const auto third = [&](std::int32_t q, double x, double y) {
+          if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
+          if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
+          const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+          if (k >= 0) search.Evaluate(i, j, k);
+        };
+        grids.For(margin).ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), third);
       });
 }
 
@@ -350,8 +350,8 @@ void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& g
 // The thin triples of one first corner and many second corners: every
 // position is looked up in the fan of the pairs' lines, which costs a few
 // steps a position instead of a strip walk a pair.
-void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& fan,
-                 std::int32_t i, std::size_t q_begin, std::size_t q_end) {
+void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& fan, std::int32_t i,
+                 std::size_t q_begin, std::size_t q_end) {
   const TRealPoint& p1 = search.Point(i);
   const auto q1 = static_cast<std::size_t>(search.PositionOf(i));
   const double reach = StripHalfWidth(set);

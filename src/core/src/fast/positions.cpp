@@ -76,7 +76,8 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
   // order: index_list is the sorted indices, index_start the runs' starts.
   out.index_start.push_back(0);
   for (std::size_t t = 1; t < n; ++t) {
-    if (!SamePosition(keyed[t - 1], keyed[t])) out.index_start.push_back(static_cast<std::int32_t>(t));
+    if (!SamePosition(keyed[t - 1], keyed[t]))
+      out.index_start.push_back(static_cast<std::int32_t>(t));
   }
   out.index_start.push_back(static_cast<std::int32_t>(n));
   const std::size_t m = out.index_start.size() - 1;

@@ -23,7 +23,8 @@ StripGrid::StripGrid(const Positions& positions) {
 }
 
 StripGrid::StripGrid(const Positions& positions, const std::vector<std::int32_t>& subset) {
-  Build(positions, subset.size(), [&](std::size_t t) { return static_cast<std::size_t>(subset[t]); });
+  Build(positions, subset.size(),
+        [&](std::size_t t) { return static_cast<std::size_t>(subset[t]); });
 }
 
 template <class Id>
@@ -38,7 +39,8 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
       hix = std::max(hix, positions.x[q]);
       hiy = std::max(hiy, positions.y[q]);
     }
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m) / kPositionsPerCell));
+    const auto side =
+        static_cast<std::size_t>(std::sqrt(static_cast<double>(m) / kPositionsPerCell));
     const std::size_t n = std::clamp<std::size_t>(side, 1, kMaxSide);
     nx_ = hix > lox_ ? n : 1;
     ny_ = hiy > loy_ ? n : 1;
