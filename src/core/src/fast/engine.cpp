@@ -16,7 +16,7 @@
 #include "fast/direction_fan.h"
 #include "fast/error_model.h"
 #include "fast/incumbent.h"
-#include "fast/layers.h"
+#include "fast/ladder.h"
 #include "fast/screen.h"
 #include "fast/strip_grid.h"
 #include "fast/work_order.h"
@@ -88,99 +88,6 @@ struct Search {
       hints[next_hint++ % hints.size()] = outside;
     }
   }
-};
-
-// The positions allowed as corners at each level of a ladder of margins, and
-// the indices at those positions, in increasing order.
-class Ladder {
- public:
-  Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
-      : levels_(positions, base_margin, beyond),
-        indices_(CandidateLevels::kLevels),
-        position_count_(positions.size()) {
-    const std::size_t n = positions.position_of.size();
-    all_.resize(n);
-    std::iota(all_.begin(), all_.end(), 0);
-    // Each stretch of indices fills its own lists, joined in order after.
-    constexpr std::size_t kStretch = std::size_t{1} << 16;
-    using Lists = std::array<std::vector<std::int32_t>, CandidateLevels::kLevels>;
-    std::vector<Lists> stretches((n + kStretch - 1) / kStretch);
-    tbb::parallel_for(std::size_t{0}, stretches.size(), [&](std::size_t piece) {
-      Lists& lists = stretches[piece];
-      for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch); ++t) {
-        const std::int32_t q = positions.position_of[t];
-        for (int level = 0; level < CandidateLevels::kLevels; ++level) {
-          if (!levels_.All(level) && levels_.Allowed(level, q)) {
-            lists[static_cast<std::size_t>(level)].push_back(Index(t));
-          }
-        }
-      }
-    });
-    for (const Lists& lists : stretches) {
-      for (std::size_t level = 0; level < lists.size(); ++level) {
-        indices_[level].insert(indices_[level].end(), lists[level].begin(), lists[level].end());
-      }
-    }
-  }
-
-  // Whether the layers rule anything out at all.
-  bool Useful() const { return !levels_.All(0); }
-  int Level(double margin) const { return levels_.LevelFor(margin); }
-  // The positions a level allows, when it rules some out.
-  bool Restricts(int level) const { return !levels_.All(level); }
-  std::size_t PositionCount(int level) const { return levels_.CountAt(level); }
-  std::vector<std::int32_t> PositionsAt(int level) const {
-    std::vector<std::int32_t> out;
-    for (std::size_t q = 0; q < position_count_; ++q) {
-      if (levels_.Allowed(level, static_cast<std::int32_t>(q))) out.push_back(Index(q));
-    }
-    return out;
-  }
-  bool Allowed(double margin, std::int32_t position) const {
-    return levels_.Allowed(levels_.LevelFor(margin), position);
-  }
-  // The indices whose positions the margin allows.
-  const std::vector<std::int32_t>& Indices(double margin) const {
-    const int level = levels_.LevelFor(margin);
-    if (level < 0 || levels_.All(level)) return all_;
-    return indices_[static_cast<std::size_t>(level)];
-  }
-  const std::vector<std::int32_t>& All() const { return all_; }
-
- private:
-  static std::int32_t Index(std::size_t t) { return static_cast<std::int32_t>(t); }
-
-  CandidateLevels levels_;
-  std::vector<std::vector<std::int32_t>> indices_;
-  std::vector<std::int32_t> all_;
-  std::size_t position_count_;
-};
-
-// Strip grids of the positions each level allows, for the levels that allow
-// only a few: a walk then visits those alone, not every position near the
-// line.
-class LevelGrids {
- public:
-  LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every)
-      : every_(every), ladder_(ladder) {
-    tbb::parallel_for(0, CandidateLevels::kLevels, [&](int level) {
-      if (ladder.Restricts(level) && 4 * ladder.PositionCount(level) <= positions.size()) {
-        grids_[static_cast<std::size_t>(level)].emplace(positions, ladder.PositionsAt(level));
-      }
-    });
-  }
-
-  // A grid holding every position the margin allows.
-  const StripGrid& For(double margin) const {
-    const int level = ladder_.Level(margin);
-    if (level < 0 || !grids_[static_cast<std::size_t>(level)]) return every_;
-    return *grids_[static_cast<std::size_t>(level)];
-  }
-
- private:
-  const StripGrid& every_;
-  const Ladder& ladder_;
-  std::array<std::optional<StripGrid>, CandidateLevels::kLevels> grids_;
 };
 
 std::vector<std::int32_t> FirstOccurrences(const Positions& positions,

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fast/layers.h"
+#include "fast/positions.h"
+#include "fast/strip_grid.h"
+
+namespace bestcircle::fast {
+
+// The positions allowed as corners at each level of a ladder of margins, and
+// the indices at those positions, in increasing order.
+class Ladder {
+ public:
+  Ladder(const Positions& positions, double base_margin, std::int64_t beyond);
+
+  // Whether the layers rule anything out at all.
+  bool Useful() const { return !levels_.All(0); }
+  int Level(double margin) const { return levels_.LevelFor(margin); }
+  // The positions a level allows, when it rules some out.
+  bool Restricts(int level) const { return !levels_.All(level); }
+  std::size_t PositionCount(int level) const { return levels_.CountAt(level); }
+  std::vector<std::int32_t> PositionsAt(int level) const;
+  bool Allowed(double margin, std::int32_t position) const {
+    return levels_.Allowed(levels_.LevelFor(margin), position);
+  }
+  // The indices whose positions the margin allows.
+  const std::vector<std::int32_t>& Indices(double margin) const {
+    const int level = levels_.LevelFor(margin);
+    if (level < 0 || levels_.All(level)) return all_;
+    return indices_[static_cast<std::size_t>(level)];
+  }
+  const std::vector<std::int32_t>& All() const { return all_; }
+
+ private:
+  static std::int32_t Index(std::size_t t) { return static_cast<std::int32_t>(t); }
+
+  CandidateLevels levels_;
+  std::vector<std::vector<std::int32_t>> indices_;
+  std::vector<std::int32_t> all_;
+  std::size_t position_count_;
+};
+
+// Strip grids of the positions each level allows, for the levels that allow
+// only a few: a walk then visits those alone, not every position near the
+// line.
+class LevelGrids {
+ public:
+  LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every);
+
+  // A grid holding every position the margin allows.
+  const StripGrid& For(double margin) const {
+    const int level = ladder_.Level(margin);
+    if (level < 0 || !grids_[static_cast<std::size_t>(level)]) return every_;
+    return *grids_[static_cast<std::size_t>(level)];
+  }
+
+ private:
+  const StripGrid& every_;
+  const Ladder& ladder_;
+  std::array<std::optional<StripGrid>, CandidateLevels::kLevels> grids_;
+};
+
+}  // namespace bestcircle::fast

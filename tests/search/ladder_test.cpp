@@ -1,0 +1,79 @@
+// The grids of the ladder's levels must hold every position their level
+// allows, or a walk along a pair's line would miss a third corner: checked
+// against a scan of all positions, for each level, for lines of every slope.
+
+#include "fast/ladder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fast/positions.h"
+#include "fast/strip_grid.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+class LadderGridsTest : public ::testing::TestWithParam<families::Family> {};
+
+TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
+  std::mt19937_64 rng(2718 + static_cast<unsigned>(GetParam()));
+  const auto points = families::Generate(GetParam(), 20000, rng);
+  const Positions positions = GroupPositions(points);
+  const std::size_t m = positions.size();
+  // Margins from 2^-30 of the set's span up, as in a search whose incumbent
+  // holds all but three points.
+  const auto [lox, hix] = std::minmax_element(positions.x.begin(), positions.x.end());
+  const auto [loy, hiy] = std::minmax_element(positions.y.begin(), positions.y.end());
+  const double base = std::hypot(*hix - *lox, *hiy - *loy) * 0x1p-30;
+  const Ladder ladder(positions, base, 2);
+  const StripGrid every(positions);
+  const LevelGrids grids(positions, ladder, every);
+  std::size_t own_grids = 0, near_total = 0;
+  for (int level = 0; level < CandidateLevels::kLevels; ++level) {
+    const double margin = base * std::pow(8.0, level);
+    const StripGrid& grid = grids.For(margin);
+    if (&grid != &every) ++own_grids;
+    for (int t = 0; t < 40; ++t) {
+      const TRealPoint p{positions.x[rng() % m], positions.y[rng() % m]};
+      const TRealPoint r{positions.x[rng() % m], positions.y[rng() % m]};
+      if (p.X == r.X && p.Y == r.Y) continue;
+      const double length = std::hypot(r.X - p.X, r.Y - p.Y);
+      const double width = length * std::ldexp(1.0, -2 - static_cast<int>(rng() % 20));
+      std::vector<char> seen(m, 0);
+      grid.ForEachNearLine(p, r, width, [&](std::int32_t q, double, double) {
+        seen[static_cast<std::size_t>(q)] = 1;
+      });
+      for (std::size_t q = 0; q < m; ++q) {
+        if (!ladder.Allowed(margin, static_cast<std::int32_t>(q))) continue;
+        const long double cross = (static_cast<long double>(r.X) - p.X) *
+                                      (static_cast<long double>(positions.y[q]) - p.Y) -
+                                  (static_cast<long double>(r.Y) - p.Y) *
+                                      (static_cast<long double>(positions.x[q]) - p.X);
+        if (std::fabs(cross) <= width * length) {
+          ++near_total;
+          ASSERT_TRUE(seen[q]) << "level " << level << ", line " << t << ", position " << q;
+        }
+      }
+    }
+  }
+  // Some level has a grid of its own, or this would test only the full one.
+  EXPECT_GT(own_grids, 0u);
+  EXPECT_GT(near_total, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LadderGridsTest,
+                         ::testing::Values(families::Family::kUniform, families::Family::kPixels,
+                                           families::Family::kClusterOutliers,
+                                           families::Family::kProposal),
+                         [](const ::testing::TestParamInfo<families::Family>& param) {
+                           return std::string(families::Name(param.param));
+                         });
+
+}  // namespace
+}  // namespace bestcircle::fast
