@@ -1,8 +1,9 @@
-// A set whose winner is a thin triple with its corners inside the convex
+// Sets whose winner is a thin triple with its corners inside the convex
 // layers: three nearly collinear points, whose huge circle takes in three rows
 // of points just below their line only because its stored radius rounds up.
 // The tame margins rule those corners out; only the pass along each pair's
-// line finds the winner.
+// line finds the winner, from a fan of the first corner's lines or, in the
+// framed set with many points, from walks along each pair's line.
 
 #include <gtest/gtest.h>
 

@@ -33,8 +33,8 @@ class DirectionFan {
     return (right ? 0.0 : 1.0) + (right ? y : -x) / (std::fabs(x) + y);
   }
 
-  // `directions` are the vectors from the origin to the other end of each
-  // line, non-zero and finite; each keeps the tag given with it.
+  // (xs[e], ys[e]) is the vector from the origin to the other end of line e,
+  // non-zero and finite; each line keeps the tag given with it.
   DirectionFan(const std::vector<double>& xs, const std::vector<double>& ys,
                const std::vector<std::int32_t>& tags);
 
