@@ -33,7 +33,8 @@ TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
   const double base = std::hypot(*hix - *lox, *hiy - *loy) * 0x1p-30;
   const Ladder ladder(positions, base, 2);
   const StripGrid every(positions);
-  const LevelGrids grids(positions, ladder, every);
+  // A grid for every level that allows at most a quarter of the positions.
+  const LevelGrids grids(positions, ladder, every, 0);
   std::size_t own_grids = 0, near_total = 0;
   for (int level = 0; level < CandidateLevels::kLevels; ++level) {
     const double margin = base * std::pow(8.0, level);

@@ -177,7 +177,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   // column of the grid and a few for the positions in it.
   const auto walk_cost =
       static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(search.positions.size())));
-  const LevelGrids grids(search.positions, ladder, grid);
+  const LevelGrids grids(search.positions, ladder, grid, walk_cost);
   ForEachPair(
       search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
         const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);

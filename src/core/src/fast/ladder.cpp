@@ -44,10 +44,13 @@ std::vector<std::int32_t> Ladder::PositionsAt(int level) const {
   return out;
 }
 
-LevelGrids::LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every)
+LevelGrids::LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every,
+                       std::size_t walked)
     : every_(every), ladder_(ladder) {
+  // A level that allows most positions gains little from a grid.
   tbb::parallel_for(0, CandidateLevels::kLevels, [&](int level) {
-    if (ladder.Restricts(level) && 4 * ladder.PositionCount(level) <= positions.size()) {
+    const std::size_t count = ladder.PositionCount(level);
+    if (ladder.Restricts(level) && count > walked && 4 * count <= positions.size()) {
       grids_[static_cast<std::size_t>(level)].emplace(positions, ladder.PositionsAt(level));
     }
   });

@@ -49,7 +49,10 @@ class Ladder {
 // line.
 class LevelGrids {
  public:
-  LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every);
+  // Grids for the levels that allow more than `walked` positions: walks are
+  // taken only where more indices than that are allowed.
+  LevelGrids(const Positions& positions, const Ladder& ladder, const StripGrid& every,
+             std::size_t walked);
 
   // A grid holding every position the margin allows.
   const StripGrid& For(double margin) const {

@@ -13,6 +13,8 @@
 #include <numeric>
 #include <utility>
 
+#include "fast/parallel_loop.h"
+
 namespace bestcircle::fast {
 namespace {
 
@@ -158,7 +160,7 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
       std::int32_t q;
     };
     std::vector<Placed> placed(remaining.size());
-    tbb::parallel_for(std::size_t{0}, remaining.size(), [&](std::size_t t) {
+    ParallelLoop(remaining.size(), [&](std::size_t t) {
       const auto q = static_cast<std::size_t>(remaining[t]);
       placed[t] = {positions.x[q], positions.y[q], remaining[t]};
     });

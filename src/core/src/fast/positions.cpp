@@ -1,7 +1,6 @@
 #include "fast/positions.h"
 
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 
@@ -10,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -33,7 +34,7 @@ struct Box {
 
 Box BoxOf(std::span<const TRealPoint> points) {
   return tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, points.size()), Box{},
+      tbb::blocked_range<std::size_t>(0, points.size(), 4096), Box{},
       [&](const tbb::blocked_range<std::size_t>& r, Box box) {
         for (std::size_t t = r.begin(); t != r.end(); ++t) {
           box.lox = std::min(box.lox, points[t].X);
@@ -58,7 +59,7 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
   const Box box = BoxOf(points);
   const double cx = box.lox / 2 + box.hix / 2, cy = box.loy / 2 + box.hiy / 2;
   std::vector<Keyed> keyed(n);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t t) {
+  ParallelLoop(n, [&](std::size_t t) {
     const TRealPoint& p = points[t];
     // Only an ordering heuristic; scaled so that huge coordinates stay finite.
     const double far = std::fabs(p.X / 4 - cx / 4) + std::fabs(p.Y / 4 - cy / 4);
@@ -87,7 +88,7 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
   out.index_list.resize(n);
   out.position_of.resize(n);
   out.previous.resize(n);
-  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t q) {
+  ParallelLoop(m, [&](std::size_t q) {
     const auto begin = static_cast<std::size_t>(out.index_start[q]);
     const auto end = static_cast<std::size_t>(out.index_start[q + 1]);
     out.x[q] = std::bit_cast<double>(keyed[begin].x_bits);

@@ -1,12 +1,13 @@
 #include "fast/strip_grid.h"
 
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -54,7 +55,7 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   }
   // (cell, position) keys sorted: each cell's positions in increasing order.
   std::vector<std::uint64_t> keyed(m);
-  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t t) {
+  ParallelLoop(m, [&](std::size_t t) {
     const std::size_t q = id(t);
     const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
     keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
@@ -66,7 +67,7 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   cell_list_.resize(m);
   cell_x_.resize(m);
   cell_y_.resize(m);
-  tbb::parallel_for(std::size_t{0}, m + 1, [&](std::size_t t) {
+  ParallelLoop(m + 1, [&](std::size_t t) {
     // The cells from the one before t's up to t's own start at t.
     const std::size_t from = t == 0 ? 0 : cell_at(t - 1) + 1;
     const std::size_t to = t == m ? cells : cell_at(t);
