@@ -14,6 +14,7 @@
 
 #include "fast/positions.h"
 #include "fast/strip_grid.h"
+#include "near_line.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
@@ -52,11 +53,7 @@ TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
       });
       for (std::size_t q = 0; q < m; ++q) {
         if (!ladder.Allowed(margin, static_cast<std::int32_t>(q))) continue;
-        const long double cross = (static_cast<long double>(r.X) - p.X) *
-                                      (static_cast<long double>(positions.y[q]) - p.Y) -
-                                  (static_cast<long double>(r.Y) - p.Y) *
-                                      (static_cast<long double>(positions.x[q]) - p.X);
-        if (std::fabs(cross) <= width * length) {
+        if (testing_support::NearLine(p, r, length, width, positions.x[q], positions.y[q])) {
           ++near_total;
           ASSERT_TRUE(seen[q]) << "level " << level << ", line " << t << ", position " << q;
         }

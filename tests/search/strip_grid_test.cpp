@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fast/positions.h"
+#include "near_line.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
@@ -41,10 +42,7 @@ TEST_P(StripGridTest, VisitsEveryPositionNearTheLine) {
       seen[static_cast<std::size_t>(q)] = 1;
     });
     for (std::size_t q = 0; q < m; ++q) {
-      const long double cross =
-          (static_cast<long double>(r.X) - p.X) * (static_cast<long double>(positions.y[q]) - p.Y) -
-          (static_cast<long double>(r.Y) - p.Y) * (static_cast<long double>(positions.x[q]) - p.X);
-      if (std::fabs(cross) <= width * length) {
+      if (testing_support::NearLine(p, r, length, width, positions.x[q], positions.y[q])) {
         ++near_total;
         ASSERT_TRUE(seen[q]) << "line " << t << ", position " << q;
       }

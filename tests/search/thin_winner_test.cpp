@@ -33,17 +33,21 @@ std::vector<TRealPoint> ThinWinnerSet() {
   return points;
 }
 
-TEST(ThinWinnerTest, FoundByThePassAlongThePairsLine) {
-  const auto points = ThinWinnerSet();
+// The reference's winner is the thin triple holding every other point (the
+// fixture still shows what it is for), and the fast search finds the same.
+void ExpectThinWinnerFound(const std::vector<TRealPoint>& points) {
   const auto reference = FindBestCircleReference(points);
   ASSERT_TRUE(reference.has_value());
-  // The fixture still shows what it is for: the thin triple holds everything.
   EXPECT_EQ(reference->i, 0);
   EXPECT_EQ(reference->j, 1);
   EXPECT_EQ(reference->k, 2);
   EXPECT_EQ(reference->count, 57);
   const auto difference = testing_support::Difference(FindBestCircle(points), reference);
   EXPECT_FALSE(difference) << *difference;
+}
+
+TEST(ThinWinnerTest, FoundByThePassAlongThePairsLine) {
+  ExpectThinWinnerFound(ThinWinnerSet());
 }
 
 // The same shape a thirty-second the size, with the rows and two points above
@@ -75,15 +79,7 @@ std::vector<TRealPoint> FramedThinWinnerSet(std::size_t size) {
 }
 
 TEST(ThinWinnerTest, FramedSetMatchesTheReference) {
-  const auto points = FramedThinWinnerSet(60);
-  const auto reference = FindBestCircleReference(points);
-  ASSERT_TRUE(reference.has_value());
-  EXPECT_EQ(reference->i, 0);
-  EXPECT_EQ(reference->j, 1);
-  EXPECT_EQ(reference->k, 2);
-  EXPECT_EQ(reference->count, 57);
-  const auto difference = testing_support::Difference(FindBestCircle(points), reference);
-  EXPECT_FALSE(difference) << *difference;
+  ExpectThinWinnerFound(FramedThinWinnerSet(60));
 }
 
 // With many more points inside the frame the same triple still holds every
