@@ -215,9 +215,11 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
 // Thin means |D*| < kTameShare |a| S, that is |cross(a, b)| below half of
 // it; the cross product in double is within 2^-48 |a| S of the exact one. So
 // every third corner of a thin triple lies within this distance of the line
-// through the first two.
+// through the first two, in units of S.
+constexpr double kThinReach = kTameShare / 2 + 0x1p-47;
+
 double StripHalfWidth(const SetFacts& set) {
-  return RoundUp(set.span * (kTameShare / 2 + 0x1p-47));
+  return RoundUp(set.span * kThinReach);
 }
 
 // Evaluates the triple of a pair and the position q, at (x, y), if q is near
@@ -227,7 +229,7 @@ void EvaluateThinThird(const Search& search, const SetFacts& set, std::int32_t i
   const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
   const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
   const double chord = RoundUp(std::sqrt(ax * ax + ay * ay));
-  const double cross_limit = RoundUp(chord * set.span * (kTameShare / 2 + 0x1p-47));
+  const double cross_limit = RoundUp(chord * set.span * kThinReach);
   const double bx = x - p1.X;
   const double by = y - p1.Y;
   if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
