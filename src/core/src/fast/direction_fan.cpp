@@ -7,9 +7,11 @@
 namespace bestcircle::fast {
 namespace {
 
-// Four to eight buckets a line leave most buckets empty, so that most
-// positions learn in one look that no line passes near them.
+// Four to eight buckets a line keep the bisections short; 64 to 128 fine
+// marks a line leave nearly all of them clear, so that most points learn in
+// one look, and without a mispredicted branch, that no line passes near them.
 constexpr std::size_t kMaxBuckets = std::size_t{1} << 23;
+constexpr std::size_t kMaxFineWords = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -28,6 +30,13 @@ DirectionFan::DirectionFan(const std::vector<double>& xs, const std::vector<doub
   for (std::size_t e = 0; e < n; ++e) {
     angle_[e] = angle[order[e]];
     tag_[e] = tags[order[e]];
+  }
+
+  fine_.assign(std::min(kMaxFineWords, std::bit_ceil(n + 1)), 0);
+  fine_scale_ = static_cast<double>(fine_.size() * 64) / 2;
+  for (const double a : angle_) {
+    const std::size_t f = Bucket(a, fine_scale_, fine_.size() * 64);
+    fine_[f / 64] |= std::uint64_t{1} << (f % 64);
   }
 
   const std::size_t buckets = std::min(kMaxBuckets, std::bit_ceil(4 * n + 1));

@@ -48,7 +48,7 @@ class DirectionFan {
     // |b| |sin t| <= distance, so t <= asin(distance / |b|) <= pi/2 of the
     // ratio; max(|x|, |y|) is below |b|, and the slack covers the rounding
     // of both pseudo-angles and of this bound.
-    const double shortest = std::fmax(std::fabs(x), std::fabs(y));
+    const double shortest = std::max(std::fabs(x), std::fabs(y));
     const double ratio = distance / shortest;
     if (!(ratio < 0.5)) {
       for (std::size_t e = 0; e < angle_.size(); ++e) visit(tag_[e]);
@@ -57,6 +57,7 @@ class DirectionFan {
     const double reach = 1.5707963267948968 * ratio * (1 + 0x1p-40) + 0x1p-40;
     const double p = PseudoAngle(x, y);
     const double lo = p - reach, hi = p + reach;
+    if (lo >= 0 && hi < 2 && NoLineIn(lo, hi)) return;  // most points
     if (lo < 0) {
       VisitRange(lo + 2, 2, visit);
       VisitRange(0, hi, visit);
@@ -69,11 +70,27 @@ class DirectionFan {
   }
 
  private:
-  std::size_t Bucket(double p) const {
-    const double b = std::floor(p * bucket_scale_);
+  // The bucket of a pseudo-angle in [0, 2], of `count` equal ones; the
+  // conversion truncates, which is the floor for non-negative values.
+  static std::size_t Bucket(double p, double scale, std::size_t count) {
+    const double b = p * scale;
     if (!(b > 0)) return 0;
-    const auto last = bucket_start_.size() - 2;
+    const std::size_t last = count - 1;
     return b >= static_cast<double>(last) ? last : static_cast<std::size_t>(b);
+  }
+  std::size_t Bucket(double p) const { return Bucket(p, bucket_scale_, bucket_start_.size() - 1); }
+
+  // Whether the fine marks show that no line has a pseudo-angle in [lo, hi];
+  // false where the range is too wide to tell in one or two words.
+  bool NoLineIn(double lo, double hi) const {
+    const std::size_t count = fine_.size() * 64;
+    const std::size_t a = Bucket(lo, fine_scale_, count), b = Bucket(hi, fine_scale_, count);
+    const std::size_t wa = a / 64, wb = b / 64;
+    if (wb - wa > 1) return false;
+    const std::uint64_t from_a = ~std::uint64_t{0} << (a % 64);
+    const std::uint64_t to_b = ~std::uint64_t{0} >> (63 - b % 64);
+    if (wa == wb) return (fine_[wa] & from_a & to_b) == 0;
+    return (fine_[wa] & from_a) == 0 && (fine_[wb] & to_b) == 0;
   }
 
   // The lines with pseudo-angle in [lo, hi], within [0, 2]. Lines bunch up
@@ -90,8 +107,11 @@ class DirectionFan {
     }
   }
 
-  std::vector<double> angle_;               // ascending
-  std::vector<std::int32_t> tag_;           // in the same order
+  std::vector<double> angle_;      // ascending
+  std::vector<std::int32_t> tag_;  // in the same order
+  // One bit for each of many fine buckets: whether a line lies in it.
+  std::vector<std::uint64_t> fine_;
+  double fine_scale_ = 0;
   double bucket_scale_ = 0;                 // buckets per unit of pseudo-angle
   std::vector<std::int32_t> bucket_start_;  // first line of each bucket, and the end
 };
