@@ -8,14 +8,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "fast/amplification_levels.h"
 #include "fast/count.h"
 #include "fast/direction_fan.h"
 #include "fast/error_model.h"
 #include "fast/incumbent.h"
 #include "fast/ladder.h"
+#include "fast/parallel_loop.h"
 #include "fast/screen.h"
 #include "fast/strip_grid.h"
 #include "fast/work_order.h"
@@ -392,31 +395,44 @@ void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
   struct Placed {
     double x, y;
     std::int32_t q;
+    std::uint8_t levels;  // the ladder levels that allow it
   };
-  std::vector<Placed> by_x(positions.size());
-  for (std::size_t q = 0; q < by_x.size(); ++q) {
-    by_x[q] = {positions.x[q], positions.y[q], static_cast<std::int32_t>(q)};
-  }
-  tbb::parallel_sort(by_x.begin(), by_x.end(), [](const Placed& a, const Placed& b) {
+  // Filled in parallel, without zeroing first: at 10^7 positions that
+  // alone took a tenth of a second.
+  const std::size_t m = positions.size();
+  const std::unique_ptr<Placed[]> by_x(new Placed[m]);
+  ParallelLoop(m, [&](std::size_t q) {
+    const auto id = static_cast<std::int32_t>(q);
+    by_x[q] = {positions.x[q], positions.y[q], id, ladder.LevelsAllowing(id)};
+  });
+  tbb::parallel_sort(by_x.get(), by_x.get() + m, [](const Placed& a, const Placed& b) {
     return a.x < b.x || (a.x == b.x && a.q < b.q);
   });
   const double window = RoundUp(2 * set.span / kSteepAmplification);
-  tbb::parallel_for(std::size_t{0}, by_x.size(), [&](std::size_t s) {
+  const AmplificationLevels own_levels(set, lambda, [&](int rung) { return ladder.Margin(rung); });
+  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t s) {
     const Placed& pa = by_x[s];
-    for (std::size_t t = s + 1; t < by_x.size(); ++t) {
+    for (std::size_t t = s + 1; t < m; ++t) {
       const Placed& pb = by_x[t];
-      if (pb.x - pa.x > window) break;
-      if (pb.x == pa.x) continue;
+      const double dx = pb.x - pa.x;
+      if (dx > window) break;
+      // |dy| <= 2^19 |dx| makes the amplification below 2^20 (1 + 2^-40),
+      // rounding included; checked first since it needs no division.
+      if (dx == 0 || std::fabs(pb.y - pa.y) <= dx * 0x1p19) continue;
       // The same for either order of the pair.
       const double a = Amplification({pa.x, pa.y}, {pb.x, pb.y});
       if (!(a > kSteepAmplification)) continue;  // covered above
-      const CornerBounds own = BoundsFor(set, {Bisector::kFirstPair, lambda, a});
-      for (const auto& [first, second] : {std::pair{pa.q, pb.q}, std::pair{pb.q, pa.q}}) {
-        if (!ladder.Allowed(own.first, first) || !ladder.Allowed(own.second, second)) continue;
+      // The corners at the margins of this amplification.
+      const int first_level = own_levels.First(a), second_level = own_levels.Second(a);
+      for (const auto& [first, second] : {std::pair{&pa, &pb}, std::pair{&pb, &pa}}) {
+        if (!CandidateLevels::Allows(first->levels, first_level) ||
+            !CandidateLevels::Allows(second->levels, second_level)) {
+          continue;
+        }
         const std::int32_t i = positions.index_list[static_cast<std::size_t>(
-            positions.index_start[static_cast<std::size_t>(first)])];
+            positions.index_start[static_cast<std::size_t>(first->q)])];
         if (search.incumbent.Closed(i)) continue;
-        const std::int32_t j = positions.FirstIndexAfter(second, i);
+        const std::int32_t j = positions.FirstIndexAfter(second->q, i);
         if (j >= 0) EvaluateStrip(search, set, grid, i, j);
       }
     }
@@ -435,9 +451,9 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   const Search search{points, positions, screen, incumbent};
   SeedIncumbent(search);
 
-  std::vector<std::int32_t> all(n);
-  for (std::size_t t = 0; t < n; ++t) all[t] = static_cast<std::int32_t>(t);
   if (positions.size() < kRestrictFrom) {
+    std::vector<std::int32_t> all(n);
+    for (std::size_t t = 0; t < n; ++t) all[t] = static_cast<std::int32_t>(t);
     ExhaustivePass(search, all);
     return incumbent.Result();
   }
@@ -449,7 +465,7 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   const Ladder ladder(positions, smallest.first, beyond);
   if (!ladder.Useful()) {
-    ExhaustivePass(search, all);
+    ExhaustivePass(search, ladder.All());
     return incumbent.Result();
   }
   const StripGrid grid(positions);

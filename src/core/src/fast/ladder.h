@@ -20,6 +20,10 @@ class Ladder {
   // Whether the layers rule anything out at all.
   bool Useful() const { return !levels_.All(0); }
   int Level(double margin) const { return levels_.LevelFor(margin); }
+  double Margin(int level) const { return levels_.Margin(level); }
+  std::uint8_t LevelsAllowing(std::int32_t position) const {
+    return levels_.LevelsAllowing(position);
+  }
   // The positions a level allows, when it rules some out.
   bool Restricts(int level) const { return !levels_.All(level); }
   std::size_t PositionCount(int level) const { return levels_.CountAt(level); }

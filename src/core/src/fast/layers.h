@@ -23,8 +23,17 @@ class CandidateLevels {
   // The smallest level whose margin is at least `margin`, or -1 if none.
   int LevelFor(double margin) const;
   bool Allowed(int level, std::int32_t position) const {
-    return level < 0 || ((mask_[static_cast<std::size_t>(position)] >> level) & 1) != 0;
+    return Allows(LevelsAllowing(position), level);
   }
+  // The levels that allow a position, one bit each, for callers that keep
+  // them beside the position's coordinates.
+  std::uint8_t LevelsAllowing(std::int32_t position) const {
+    return mask_[static_cast<std::size_t>(position)];
+  }
+  static bool Allows(std::uint8_t levels, int level) {
+    return level < 0 || ((levels >> level) & 1) != 0;
+  }
+  double Margin(int level) const { return margins_[static_cast<std::size_t>(level)]; }
   // Whether every position is allowed at this level.
   bool All(int level) const { return level < 0 || all_[static_cast<std::size_t>(level)]; }
   std::size_t CountAt(int level) const { return counts_[static_cast<std::size_t>(level)]; }
