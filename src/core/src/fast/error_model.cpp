@@ -92,7 +92,7 @@ SetFacts StudySet(const Positions& positions) {
   facts.span = RoundUp(std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)));
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
 
-  std::vector<double> xs(positions.x);
+  std::vector<double> xs(positions.x.begin(), positions.x.end());
   tbb::parallel_sort(xs.begin(), xs.end());
   for (std::size_t q = 1; q < m; ++q) {
     if (xs[q] != xs[q - 1]) {

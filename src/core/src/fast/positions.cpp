@@ -58,7 +58,7 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
   if (n == 0) return out;
   const Box box = BoxOf(points);
   const double cx = box.lox / 2 + box.hix / 2, cy = box.loy / 2 + box.hiy / 2;
-  std::vector<Keyed> keyed(n);
+  FillLater<Keyed> keyed(n);
   ParallelLoop(n, [&](std::size_t t) {
     const TRealPoint& p = points[t];
     // Only an ordering heuristic; scaled so that huge coordinates stay finite.
@@ -74,14 +74,35 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
   });
 
   // Each run of equal positions is one position, its indices in increasing
-  // order: index_list is the sorted indices, index_start the runs' starts.
-  out.index_start.push_back(0);
-  for (std::size_t t = 1; t < n; ++t) {
-    if (!SamePosition(keyed[t - 1], keyed[t]))
-      out.index_start.push_back(static_cast<std::int32_t>(t));
-  }
-  out.index_start.push_back(static_cast<std::int32_t>(n));
-  const std::size_t m = out.index_start.size() - 1;
+  // order: index_list is the sorted indices, index_start the runs' starts,
+  // found in stretches: counted, then written from each stretch's offset.
+  const auto starts_run = [&](std::size_t t) {
+    return t == 0 || !SamePosition(keyed[t - 1], keyed[t]);
+  };
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  const std::size_t stretches = (n + kStretch - 1) / kStretch;
+  std::vector<std::size_t> offset(stretches + 1, 0);
+  ParallelLoop(
+      stretches,
+      [&](std::size_t s) {
+        for (std::size_t t = s * kStretch; t < std::min(n, (s + 1) * kStretch); ++t) {
+          offset[s + 1] += starts_run(t) ? 1u : 0u;
+        }
+      },
+      1);
+  for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
+  const std::size_t m = offset[stretches];
+  out.index_start.resize(m + 1);
+  ParallelLoop(
+      stretches,
+      [&](std::size_t s) {
+        std::size_t q = offset[s];
+        for (std::size_t t = s * kStretch; t < std::min(n, (s + 1) * kStretch); ++t) {
+          if (starts_run(t)) out.index_start[q++] = static_cast<std::int32_t>(t);
+        }
+      },
+      1);
+  out.index_start[m] = static_cast<std::int32_t>(n);
   out.x.resize(m);
   out.y.resize(m);
   out.multiplicity.resize(m);

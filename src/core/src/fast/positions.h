@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bestcircle/point.h"
+#include "fast/uninitialized.h"
 
 namespace bestcircle::fast {
 
@@ -15,17 +16,17 @@ namespace bestcircle::fast {
 struct Positions {
   // Per index: its position and the previous index at the same position (-1
   // for the first occurrence).
-  std::vector<std::int32_t> position_of;
-  std::vector<std::int32_t> previous;
+  FillLater<std::int32_t> position_of;
+  FillLater<std::int32_t> previous;
   // Per position, ordered so that far-out positions come first (they are the
   // likeliest to lie outside a candidate circle, which ends a count early).
-  std::vector<double> x;
-  std::vector<double> y;
-  std::vector<std::int32_t> multiplicity;
+  FillLater<double> x;
+  FillLater<double> y;
+  FillLater<std::int32_t> multiplicity;
   // The indices of each position in increasing order: those of position q are
   // index_list[index_start[q] .. index_start[q + 1]).
-  std::vector<std::int32_t> index_start;
-  std::vector<std::int32_t> index_list;
+  FillLater<std::int32_t> index_start;
+  FillLater<std::int32_t> index_list;
 
   std::size_t size() const { return x.size(); }
 
