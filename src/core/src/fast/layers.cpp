@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <execution>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -22,31 +23,37 @@ double Cross(double ax, double ay, double bx, double by, double px, double py) {
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
+// A position with its coordinates beside it, for passes over many positions
+// in an order of their own.
+struct Placed {
+  double x, y;
+  std::int32_t q;
+};
+
 // A closed chain around the given positions (sorted by X, then Y): the convex
 // hull as the monotone chain finds it in double precision. Its exactness does
 // not matter: the depth test below only relies on it being a closed chain of
 // the positions.
-std::vector<std::int32_t> Hull(const Positions& positions,
-                               const std::vector<std::int32_t>& sorted) {
-  const auto x = [&](std::int32_t q) { return positions.x[static_cast<std::size_t>(q)]; };
-  const auto y = [&](std::int32_t q) { return positions.y[static_cast<std::size_t>(q)]; };
-  std::vector<std::int32_t> chain(2 * sorted.size() + 1);
+std::vector<std::int32_t> Hull(const std::vector<Placed>& sorted) {
+  std::vector<const Placed*> chain(2 * sorted.size() + 1);
   std::size_t h = 0;
-  const auto turn = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
-    return Cross(x(a), y(a), x(b), y(b), x(c), y(c));
+  const auto turn = [](const Placed* a, const Placed* b, const Placed* c) {
+    return Cross(a->x, a->y, b->x, b->y, c->x, c->y);
   };
-  for (const std::int32_t q : sorted) {
-    while (h >= 2 && !(turn(chain[h - 2], chain[h - 1], q) > 0)) --h;
-    chain[h++] = q;
+  for (const Placed& p : sorted) {
+    while (h >= 2 && !(turn(chain[h - 2], chain[h - 1], &p) > 0)) --h;
+    chain[h++] = &p;
   }
   const std::size_t lower = h + 1;
   for (std::size_t t = sorted.size() - 1; t-- > 0;) {
-    const std::int32_t q = sorted[t];
-    while (h >= lower && !(turn(chain[h - 2], chain[h - 1], q) > 0)) --h;
-    chain[h++] = q;
+    const Placed* p = &sorted[t];
+    while (h >= lower && !(turn(chain[h - 2], chain[h - 1], p) > 0)) --h;
+    chain[h++] = p;
   }
-  chain.resize(h > 1 ? h - 1 : h);
-  return chain;
+  const std::size_t size = h > 1 ? h - 1 : h;
+  std::vector<std::int32_t> out(size);
+  for (std::size_t e = 0; e < size; ++e) out[e] = chain[e]->q;
+  return out;
 }
 
 // One directed edge of the chain, with the margin already scaled by a bound on
@@ -98,6 +105,14 @@ struct Layers {
 };
 
 constexpr std::size_t kPeelAll = std::size_t{1} << 16;
+
+struct Keyed {
+  double depth;
+  std::int32_t q;
+  bool operator<(const Keyed& other) const {
+    return depth < other.depth || (depth == other.depth && q < other.q);
+  }
+};
 constexpr int kDirections = 32;
 constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 
@@ -106,9 +121,11 @@ constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 // Only a choice of which positions to peel: rounding here does not matter.
 std::vector<std::int32_t> OuterSubset(const Positions& positions) {
   const std::size_t m = positions.size();
-  std::vector<std::int32_t> ids(m);
-  std::iota(ids.begin(), ids.end(), 0);
-  if (m <= kPeelAll) return ids;
+  if (m <= kPeelAll) {
+    std::vector<std::int32_t> ids(m);
+    std::iota(ids.begin(), ids.end(), 0);
+    return ids;
+  }
   std::array<double, kDirections> cx{}, cy{}, top{};
   for (int d = 0; d < kDirections; ++d) {
     const double angle = 2 * 3.14159265358979323846 * d / kDirections;
@@ -131,8 +148,8 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
         for (std::size_t d = 0; d < kDirections; ++d) a[d] = std::max(a[d], b[d]);
         return a;
       });
-  std::vector<std::pair<double, std::int32_t>> keyed(m);
-  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t q) {
+  FillLater<Keyed> keyed(m);
+  ParallelLoop(m, [&](std::size_t q) {
     double depth = std::numeric_limits<double>::infinity();
     for (std::size_t d = 0; d < kDirections; ++d) {
       depth = std::min(depth, top[d] - (cx[d] * positions.x[q] + cy[d] * positions.y[q]));
@@ -143,38 +160,36 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
     keyed[q] = {depth, static_cast<std::int32_t>(q)};
   });
   const std::size_t keep = std::max(kPeelAll, m / 16);
-  std::nth_element(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(keep), keyed.end());
-  ids.resize(keep);
-  for (std::size_t t = 0; t < keep; ++t) ids[t] = keyed[t].second;
+  std::nth_element(std::execution::par, keyed.begin(),
+                   keyed.begin() + static_cast<std::ptrdiff_t>(keep), keyed.end());
+  std::vector<std::int32_t> ids(keep);
+  for (std::size_t t = 0; t < keep; ++t) ids[t] = keyed[t].q;
   return ids;
 }
 
 Layers Peel(const Positions& positions, std::int64_t beyond) {
   Layers layers;
   layers.vertex.assign(positions.size(), 0);
-  std::vector<std::int32_t> remaining = OuterSubset(positions);
+  // Sorted by X, then Y, with the coordinates beside each id: the hulls then
+  // read them in order, not all over the positions.
+  std::vector<Placed> remaining;
   {
-    // Sorted by X, then Y, with the coordinates beside each id.
-    struct Placed {
-      double x, y;
-      std::int32_t q;
-    };
-    std::vector<Placed> placed(remaining.size());
-    ParallelLoop(remaining.size(), [&](std::size_t t) {
-      const auto q = static_cast<std::size_t>(remaining[t]);
-      placed[t] = {positions.x[q], positions.y[q], remaining[t]};
+    const std::vector<std::int32_t> outer = OuterSubset(positions);
+    remaining.resize(outer.size());
+    ParallelLoop(outer.size(), [&](std::size_t t) {
+      const auto q = static_cast<std::size_t>(outer[t]);
+      remaining[t] = {positions.x[q], positions.y[q], outer[t]};
     });
-    tbb::parallel_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-      if (a.x != b.x) return a.x < b.x;
-      if (a.y != b.y) return a.y < b.y;
-      return a.q < b.q;  // +0 and -0
-    });
-    for (std::size_t t = 0; t < placed.size(); ++t) remaining[t] = placed[t].q;
   }
+  tbb::parallel_sort(remaining.begin(), remaining.end(), [](const Placed& a, const Placed& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.q < b.q;  // +0 and -0
+  });
   std::int64_t depth = 0;  // points beyond, in any direction, with the chains so far
   std::size_t edges = 0;
   while (depth <= beyond && remaining.size() >= 3) {
-    auto chain = Hull(positions, remaining);
+    auto chain = Hull(remaining);
     // Too many edges would make the depth tests dearer than what they save;
     // ruling nothing out is always right.
     edges += chain.size();
@@ -184,8 +199,9 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
       least = std::min(least, positions.multiplicity[static_cast<std::size_t>(q)]);
       layers.vertex[static_cast<std::size_t>(q)] = 1;
     }
-    std::erase_if(remaining,
-                  [&](std::int32_t q) { return layers.vertex[static_cast<std::size_t>(q)] != 0; });
+    std::erase_if(remaining, [&](const Placed& p) {
+      return layers.vertex[static_cast<std::size_t>(p.q)] != 0;
+    });
     layers.chains.push_back(std::move(chain));
     depth += least;
   }
