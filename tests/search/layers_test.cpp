@@ -4,6 +4,8 @@
 // through it. Checked by brute force in many directions for the left-out
 // positions nearest the outside, where a wrong margin would show first.
 
+#include "fast/layers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "bestcircle/circle.h"
-#include "fast/layers.h"
 #include "fast/positions.h"
 #include "point_families.h"
 
@@ -29,14 +30,11 @@ struct LayerRun {
   std::int64_t beyond;
 };
 
-class CandidateLevelsTest : public ::testing::TestWithParam<LayerRun> {};
-
-TEST_P(CandidateLevelsTest, LeftOutPositionsHaveEnoughPointsBeyond) {
-  const LayerRun& run = GetParam();
-  std::mt19937_64 rng(4242 + run.n);
-  const auto points = families::Generate(run.family, run.n, rng);
+// Checks the left-out positions of the set at every level.
+void ExpectEnoughBeyond(const std::vector<TRealPoint>& points, double base_margin,
+                        std::int64_t beyond) {
   const Positions positions = GroupPositions(points);
-  const CandidateLevels levels(positions, run.base_margin, run.beyond);
+  const CandidateLevels levels(positions, base_margin, beyond);
 
   constexpr int kDirections = 96;
   constexpr std::size_t kChecked = 8;
@@ -53,8 +51,8 @@ TEST_P(CandidateLevelsTest, LeftOutPositionsHaveEnoughPointsBeyond) {
     top[static_cast<std::size_t>(d)] = best;
   }
   bool some_left_out = false;
-  double margin = run.base_margin;
-  for (int level = 0; level < 4; ++level, margin *= 8) {
+  double margin = base_margin;
+  for (int level = 0; level < CandidateLevels::kLevels; ++level, margin *= 8) {
     // The left-out positions least deep inside the extreme positions.
     std::vector<std::pair<double, std::size_t>> left_out;
     for (std::size_t q = 0; q < positions.size(); ++q) {
@@ -76,12 +74,32 @@ TEST_P(CandidateLevelsTest, LeftOutPositionsHaveEnoughPointsBeyond) {
               ux[d] * (positions.x[o] - positions.x[q]) + uy[d] * (positions.y[o] - positions.y[q]);
           if (along >= margin * (1 + 0x1p-30)) count += positions.multiplicity[o];
         }
-        EXPECT_GT(count, run.beyond)
-            << "level " << level << ", position " << q << ", direction " << d;
+        EXPECT_GT(count, beyond) << "level " << level << ", position " << q << ", direction " << d;
       }
     }
   }
   EXPECT_TRUE(some_left_out);
+}
+
+class CandidateLevelsTest : public ::testing::TestWithParam<LayerRun> {};
+
+TEST_P(CandidateLevelsTest, LeftOutPositionsHaveEnoughPointsBeyond) {
+  const LayerRun& run = GetParam();
+  std::mt19937_64 rng(4242 + run.n);
+  ExpectEnoughBeyond(families::Generate(run.family, run.n, rng), run.base_margin, run.beyond);
+}
+
+// A triangle's middle is far from its bounding box's: much of the box around
+// it is not deep, though one corner of it is. The margins are small enough
+// for the widest to leave most positions out.
+TEST(CandidateLevelsTriangleTest, LeftOutPositionsHaveEnoughPointsBeyond) {
+  std::mt19937_64 rng(99);
+  std::vector<TRealPoint> points;
+  while (points.size() < 70000) {
+    const double u = families::Unit(rng), v = families::Unit(rng);
+    if (u + v < 1) points.push_back({u, v});
+  }
+  ExpectEnoughBeyond(points, 1e-9, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -209,6 +209,41 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
   return layers;
 }
 
+// A box in which every point is known to be deep. Deep certifies, for each
+// edge, an exact inequality that is affine in the point; when it holds at the
+// four corners of a box, it holds all over the box.
+struct Box {
+  double lox = 0, hix = -1, loy = 0, hiy = -1;  // empty
+  bool Holds(double x, double y) const { return x >= lox && x <= hix && y >= loy && y <= hiy; }
+};
+
+// Most positions lie far inside every chain: a box about the middle of the
+// innermost chain whose corners pass `deep` spares them the edge tests. A
+// few sizes are tried, largest first; none may pass.
+template <class Deep>
+Box InnerBox(const Positions& positions, const std::vector<std::int32_t>& chain, Deep&& deep) {
+  double lox = std::numeric_limits<double>::infinity(), hix = -lox, loy = lox, hiy = -lox;
+  for (const std::int32_t q : chain) {
+    const double x = positions.x[static_cast<std::size_t>(q)];
+    const double y = positions.y[static_cast<std::size_t>(q)];
+    lox = std::min(lox, x);
+    hix = std::max(hix, x);
+    loy = std::min(loy, y);
+    hiy = std::max(hiy, y);
+  }
+  const double cx = lox / 2 + hix / 2, cy = loy / 2 + hiy / 2;
+  const double wx = hix / 2 - lox / 2, wy = hiy / 2 - loy / 2;
+  for (const double share : {0.95, 0.85, 0.7, 0.5}) {
+    const Box box{cx - share * wx, cx + share * wx, cy - share * wy, cy + share * wy};
+    if (!(box.lox <= box.hix && box.loy <= box.hiy)) break;
+    if (deep(box.lox, box.loy) && deep(box.lox, box.hiy) && deep(box.hix, box.loy) &&
+        deep(box.hix, box.hiy)) {
+      return box;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 // A position is left out at a margin when it is no chain vertex and lies
@@ -240,9 +275,16 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
     }
     return true;
   };
+  const auto deep_widest = [&](double px, double py) { return deep_at(kLevels - 1, px, py); };
+  const Box inner =
+      layers.chains.empty() ? Box{} : InnerBox(positions, layers.chains.back(), deep_widest);
   tbb::parallel_for(std::size_t{0}, positions.size(), [&](std::size_t q) {
     if (layers.vertex[q]) return;
     const double px = positions.x[q], py = positions.y[q];
+    if (inner.Holds(px, py)) {
+      mask_[q] = 0;  // deep at the widest margin, so at every one
+      return;
+    }
     for (int level = kLevels - 1; level >= 0; --level) {
       if (deep_at(level, px, py)) {
         // Allowed only above this level.
@@ -251,14 +293,24 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
       }
     }
   });
-  for (int level = 0; level < kLevels; ++level) {
-    std::size_t count = 0;
-    const auto bit = static_cast<unsigned>(level);
-    for (std::size_t q = 0; q < positions.size(); ++q) {
-      count += (static_cast<unsigned>(mask_[q]) >> bit) & 1u;
-    }
-    counts_[static_cast<std::size_t>(level)] = count;
-    all_[static_cast<std::size_t>(level)] = count == positions.size();
+  using Counts = std::array<std::size_t, kLevels>;
+  const Counts counts = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, positions.size(), 1 << 16), Counts{},
+      [&](const tbb::blocked_range<std::size_t>& range, Counts acc) {
+        for (std::size_t q = range.begin(); q != range.end(); ++q) {
+          for (std::size_t level = 0; level < acc.size(); ++level) {
+            acc[level] += (static_cast<unsigned>(mask_[q]) >> level) & 1u;
+          }
+        }
+        return acc;
+      },
+      [](Counts a, const Counts& b) {
+        for (std::size_t level = 0; level < a.size(); ++level) a[level] += b[level];
+        return a;
+      });
+  for (std::size_t level = 0; level < counts.size(); ++level) {
+    counts_[level] = counts[level];
+    all_[level] = counts[level] == positions.size();
   }
 }
 
