@@ -1,14 +1,17 @@
 #include "fast/error_model.h"
 
-#include <tbb/parallel_sort.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <execution>
 #include <vector>
 
 #include "bestcircle/circle.h"
+#include "fast/parallel_loop.h"
 
 // The circle routine works on differences from the first point, in extended
 // precision (unit roundoff u = 2^-64), and stores D, Yc, Xc and R as doubles
@@ -75,6 +78,14 @@ void BinaryGrid::Add(double x, double y) {
   if (y != 0) grain = std::min(grain, LowestBitExponent(y));
 }
 
+void BinaryGrid::Join(const BinaryGrid& other) {
+  lox = std::min(lox, other.lox);
+  hix = std::max(hix, other.hix);
+  loy = std::min(loy, other.loy);
+  hiy = std::max(hiy, other.hiy);
+  grain = std::min(grain, other.grain);
+}
+
 bool BinaryGrid::NarrowerThan(double units) const {
   // A width below `units` grains is a multiple of 2^grain with fewer bits than
   // a double holds, so it is exact; a wider one rounds to at least that.
@@ -86,19 +97,34 @@ SetFacts StudySet(const Positions& positions) {
   SetFacts facts;
   const std::size_t m = positions.size();
   if (m == 0) return facts;
-  BinaryGrid grid;
-  for (std::size_t q = 0; q < m; ++q) grid.Add(positions.x[q], positions.y[q]);
+  const BinaryGrid grid = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, m, 1 << 14), BinaryGrid{},
+      [&](const tbb::blocked_range<std::size_t>& range, BinaryGrid part) {
+        for (std::size_t q = range.begin(); q != range.end(); ++q) {
+          part.Add(positions.x[q], positions.y[q]);
+        }
+        return part;
+      },
+      [](BinaryGrid a, const BinaryGrid& b) {
+        a.Join(b);
+        return a;
+      });
   const double lox = grid.lox, hix = grid.hix, loy = grid.loy, hiy = grid.hiy;
   facts.span = RoundUp(std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)));
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
 
-  std::vector<double> xs(positions.x.begin(), positions.x.end());
-  tbb::parallel_sort(xs.begin(), xs.end());
-  for (std::size_t q = 1; q < m; ++q) {
-    if (xs[q] != xs[q - 1]) {
-      facts.min_x_gap = std::min(facts.min_x_gap, (xs[q] - xs[q - 1]) * (1 - 0x1p-50));
-    }
-  }
+  FillLater<double> xs(m);
+  ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.x[q]; });
+  std::sort(std::execution::par, xs.begin(), xs.end());
+  facts.min_x_gap = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(m, 1), 1 << 14), kInfinity,
+      [&](const tbb::blocked_range<std::size_t>& range, double least) {
+        for (std::size_t q = range.begin(); q != range.end(); ++q) {
+          if (xs[q] != xs[q - 1]) least = std::min(least, (xs[q] - xs[q - 1]) * (1 - 0x1p-50));
+        }
+        return least;
+      },
+      [](double a, double b) { return std::min(a, b); });
 
   // In units of 2^grain every coordinate is an integer; below 2^20 units of
   // extent, differences, the products of D (< 2^42) and those of N with

@@ -51,6 +51,8 @@ struct BinaryGrid {
   int grain = kNoGrain;
 
   void Add(double x, double y);
+  // The box and grid of both grids' points.
+  void Join(const BinaryGrid& other);
   // Whether the box is fewer than `units` (at most 2^53) grains wide and high,
   // so that every difference of coordinates is an integer below `units` in
   // those grains.
