@@ -1,10 +1,9 @@
 #include "fast/strip_grid.h"
 
-#include <tbb/parallel_sort.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <execution>
 #include <limits>
 
 #include "fast/parallel_loop.h"
@@ -54,13 +53,13 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
     }
   }
   // (cell, position) keys sorted: each cell's positions in increasing order.
-  std::vector<std::uint64_t> keyed(m);
+  FillLater<std::uint64_t> keyed(m);
   ParallelLoop(m, [&](std::size_t t) {
     const std::size_t q = id(t);
     const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
     keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
   });
-  tbb::parallel_sort(keyed.begin(), keyed.end());
+  std::sort(std::execution::par, keyed.begin(), keyed.end());
   const std::size_t cells = nx_ * ny_;
   const auto cell_at = [&](std::size_t t) { return static_cast<std::size_t>(keyed[t] >> 32); };
   cell_start_.resize(cells + 1);
@@ -84,15 +83,16 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
 
 std::size_t StripGrid::Column(double x) const {
   if (nx_ == 1) return 0;
-  const double c = std::floor((x - lox_) / hx_);
-  if (!(c > 0)) return 0;
+  // Truncation is the floor for positive values, and needs no library call.
+  const double c = (x - lox_) / hx_;
+  if (!(c >= 1)) return 0;
   return std::min(nx_ - 1, static_cast<std::size_t>(std::min(c, 1e9)));
 }
 
 std::size_t StripGrid::Row(double y) const {
   if (ny_ == 1) return 0;
-  const double r = std::floor((y - loy_) / hy_);
-  if (!(r > 0)) return 0;
+  const double r = (y - loy_) / hy_;
+  if (!(r >= 1)) return 0;
   return std::min(ny_ - 1, static_cast<std::size_t>(std::min(r, 1e9)));
 }
 

@@ -43,10 +43,10 @@ class StripGrid {
 
   double lox_ = 0, loy_ = 0, hx_ = 1, hy_ = 1;
   std::size_t nx_ = 1, ny_ = 1;
-  std::vector<std::int32_t> cell_start_;
-  std::vector<std::int32_t> cell_list_;
+  FillLater<std::int32_t> cell_start_;
+  FillLater<std::int32_t> cell_list_;
   // The coordinates in cell order, so that a walk reads memory in sequence.
-  std::vector<double> cell_x_, cell_y_;
+  FillLater<double> cell_x_, cell_y_;
 };
 
 }  // namespace bestcircle::fast
