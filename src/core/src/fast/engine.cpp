@@ -204,14 +204,18 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
           return;
         }
         const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
+        const int level = ladder.Level(margin);
+        const StripGrid& walked = grids.For(margin);
+        // A level's own grid holds only what it allows.
+        const bool check = ladder.Restricts(level) && &walked == &grid;
         // As in the scan above, the shapely triples were the near list's.
         const auto third = [&](std::int32_t q, double x, double y) {
-          if (q == q1 || q == q2 || !ladder.Allowed(margin, q)) return;
+          if (q == q1 || q == q2 || (check && !ladder.AllowedAt(level, q))) return;
           if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
           const std::int32_t k = search.positions.FirstIndexAfter(q, j);
           if (k >= 0) search.Evaluate(i, j, k);
         };
-        grids.For(margin).ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), third);
+        walked.ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), third);
       });
 }
 

@@ -31,6 +31,9 @@ class Ladder {
   bool Allowed(double margin, std::int32_t position) const {
     return levels_.Allowed(levels_.LevelFor(margin), position);
   }
+  bool AllowedAt(int level, std::int32_t position) const {
+    return levels_.Allowed(level, position);
+  }
   // The indices whose positions the margin allows.
   const std::vector<std::int32_t>& Indices(double margin) const {
     const int level = levels_.LevelFor(margin);

@@ -23,7 +23,7 @@ class CandidateLevels {
   // The smallest level whose margin is at least `margin`, or -1 if none.
   int LevelFor(double margin) const;
   bool Allowed(int level, std::int32_t position) const {
-    return Allows(LevelsAllowing(position), level);
+    return level < 0 || Allows(LevelsAllowing(position), level);
   }
   // The levels that allow a position, one bit each, for callers that keep
   // them beside the position's coordinates.
