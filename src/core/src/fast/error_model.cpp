@@ -7,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <execution>
 #include <vector>
 
 #include "bestcircle/circle.h"
@@ -115,7 +114,7 @@ SetFacts StudySet(const Positions& positions) {
 
   FillLater<double> xs(m);
   ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.x[q]; });
-  std::sort(std::execution::par, xs.begin(), xs.end());
+  ParallelSort(xs.begin(), xs.end());
   facts.min_x_gap = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(m, 1), 1 << 14), kInfinity,
       [&](const tbb::blocked_range<std::size_t>& range, double least) {

@@ -3,7 +3,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <execution>
 
 namespace bestcircle::fast {
 
@@ -15,6 +17,17 @@ void ParallelLoop(std::size_t n, Body&& body, std::size_t grain = 4096) {
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t t = range.begin(); t != range.end(); ++t) body(t);
                     });
+}
+
+// Sorts on the workers when the range is large; a small one is sorted on the
+// calling thread, without waking them.
+template <class It>
+void ParallelSort(It begin, It end) {
+  if (end - begin < 4096) {
+    std::sort(begin, end);
+  } else {
+    std::sort(std::execution::par, begin, end);
+  }
 }
 
 }  // namespace bestcircle::fast

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <execution>
 #include <limits>
 
 #include "fast/parallel_loop.h"
@@ -59,7 +58,7 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
     const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
     keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
   });
-  std::sort(std::execution::par, keyed.begin(), keyed.end());
+  ParallelSort(keyed.begin(), keyed.end());
   const std::size_t cells = nx_ * ny_;
   const auto cell_at = [&](std::size_t t) { return static_cast<std::size_t>(keyed[t] >> 32); };
   cell_start_.resize(cells + 1);
