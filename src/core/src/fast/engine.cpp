@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -401,15 +400,13 @@ void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
     std::int32_t q;
     std::uint8_t levels;  // the ladder levels that allow it
   };
-  // Filled in parallel, without zeroing first: at 10^7 positions that
-  // alone took a tenth of a second.
   const std::size_t m = positions.size();
-  const std::unique_ptr<Placed[]> by_x(new Placed[m]);
+  FillLater<Placed> by_x(m);
   ParallelLoop(m, [&](std::size_t q) {
     const auto id = static_cast<std::int32_t>(q);
     by_x[q] = {positions.x[q], positions.y[q], id, ladder.LevelsAllowing(id)};
   });
-  tbb::parallel_sort(by_x.get(), by_x.get() + m, [](const Placed& a, const Placed& b) {
+  tbb::parallel_sort(by_x.begin(), by_x.end(), [](const Placed& a, const Placed& b) {
     return a.x < b.x || (a.x == b.x && a.q < b.q);
   });
   const double window = RoundUp(2 * set.span / kSteepAmplification);
