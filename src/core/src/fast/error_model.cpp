@@ -69,19 +69,13 @@ int LowestBitExponent(double v) {
 }  // namespace
 
 void BinaryGrid::Add(double x, double y) {
-  lox = std::min(lox, x);
-  hix = std::max(hix, x);
-  loy = std::min(loy, y);
-  hiy = std::max(hiy, y);
+  Box::Add(x, y);
   if (x != 0) grain = std::min(grain, LowestBitExponent(x));
   if (y != 0) grain = std::min(grain, LowestBitExponent(y));
 }
 
 void BinaryGrid::Join(const BinaryGrid& other) {
-  lox = std::min(lox, other.lox);
-  hix = std::max(hix, other.hix);
-  loy = std::min(loy, other.loy);
-  hiy = std::max(hiy, other.hiy);
+  Box::Join(other);
   grain = std::min(grain, other.grain);
 }
 

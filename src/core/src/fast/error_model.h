@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "fast/box.h"
 #include "fast/positions.h"
 
 // How far the circle routine's results can be from the exact circle of the
@@ -44,10 +45,9 @@ SetFacts StudySet(const Positions& positions);
 
 // The bounding box of some points, and the coarsest binary grid they lie on:
 // every coordinate is an integer multiple of 2^grain.
-struct BinaryGrid {
+struct BinaryGrid : Box {
   static constexpr int kNoGrain = 1 << 30;  // while every coordinate is zero
 
-  double lox = kInfinity, hix = -kInfinity, loy = kInfinity, hiy = -kInfinity;
   int grain = kNoGrain;
 
   void Add(double x, double y);

@@ -14,6 +14,7 @@
 #include <numeric>
 #include <utility>
 
+#include "fast/box.h"
 #include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
@@ -209,30 +210,19 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
   return layers;
 }
 
-// A box in which every point is known to be deep. Deep certifies, for each
-// edge, an exact inequality that is affine in the point; when it holds at the
-// four corners of a box, it holds all over the box.
-struct Box {
-  double lox = 0, hix = -1, loy = 0, hiy = -1;  // empty
-  bool Holds(double x, double y) const { return x >= lox && x <= hix && y >= loy && y <= hiy; }
-};
-
 // Most positions lie far inside every chain: a box about the middle of the
-// innermost chain whose corners pass `deep` spares them the edge tests. A
-// few sizes are tried, largest first; none may pass.
+// innermost chain whose corners pass `deep` spares them the edge tests. Deep
+// certifies, for each edge, an exact inequality that is affine in the point;
+// when it holds at the four corners of a box, it holds all over the box. A
+// few sizes are tried, largest first; none may pass, and the box is empty.
 template <class Deep>
 Box InnerBox(const Positions& positions, const std::vector<std::int32_t>& chain, Deep&& deep) {
-  double lox = std::numeric_limits<double>::infinity(), hix = -lox, loy = lox, hiy = -lox;
+  Box around;
   for (const std::int32_t q : chain) {
-    const double x = positions.x[static_cast<std::size_t>(q)];
-    const double y = positions.y[static_cast<std::size_t>(q)];
-    lox = std::min(lox, x);
-    hix = std::max(hix, x);
-    loy = std::min(loy, y);
-    hiy = std::max(hiy, y);
+    around.Add(positions.x[static_cast<std::size_t>(q)], positions.y[static_cast<std::size_t>(q)]);
   }
-  const double cx = lox / 2 + hix / 2, cy = loy / 2 + hiy / 2;
-  const double wx = hix / 2 - lox / 2, wy = hiy / 2 - loy / 2;
+  const double cx = around.lox / 2 + around.hix / 2, cy = around.loy / 2 + around.hiy / 2;
+  const double wx = around.hix / 2 - around.lox / 2, wy = around.hiy / 2 - around.loy / 2;
   for (const double share : {0.95, 0.85, 0.7, 0.5}) {
     const Box box{cx - share * wx, cx + share * wx, cy - share * wy, cy + share * wy};
     if (!(box.lox <= box.hix && box.loy <= box.hiy)) break;

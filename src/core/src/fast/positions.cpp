@@ -8,8 +8,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "fast/box.h"
 #include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
@@ -28,25 +28,16 @@ bool SamePosition(const Keyed& a, const Keyed& b) {
   return a.x_bits == b.x_bits && a.y_bits == b.y_bits;
 }
 
-struct Box {
-  double lox = std::numeric_limits<double>::infinity(), hix = -lox, loy = lox, hiy = -lox;
-};
-
 Box BoxOf(std::span<const TRealPoint> points) {
   return tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, points.size(), 4096), Box{},
       [&](const tbb::blocked_range<std::size_t>& r, Box box) {
-        for (std::size_t t = r.begin(); t != r.end(); ++t) {
-          box.lox = std::min(box.lox, points[t].X);
-          box.hix = std::max(box.hix, points[t].X);
-          box.loy = std::min(box.loy, points[t].Y);
-          box.hiy = std::max(box.hiy, points[t].Y);
-        }
+        for (std::size_t t = r.begin(); t != r.end(); ++t) box.Add(points[t].X, points[t].Y);
         return box;
       },
-      [](const Box& a, const Box& b) {
-        return Box{std::min(a.lox, b.lox), std::max(a.hix, b.hix), std::min(a.loy, b.loy),
-                   std::max(a.hiy, b.hiy)};
+      [](Box a, const Box& b) {
+        a.Join(b);
+        return a;
       });
 }
 

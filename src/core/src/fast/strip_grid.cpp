@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "fast/box.h"
 #include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
@@ -29,15 +29,11 @@ StripGrid::StripGrid(const Positions& positions, const std::vector<std::int32_t>
 template <class Id>
 void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   if (m > 0) {
-    double hix = -std::numeric_limits<double>::infinity(), hiy = hix;
-    lox_ = loy_ = std::numeric_limits<double>::infinity();
-    for (std::size_t t = 0; t < m; ++t) {
-      const std::size_t q = id(t);
-      lox_ = std::min(lox_, positions.x[q]);
-      loy_ = std::min(loy_, positions.y[q]);
-      hix = std::max(hix, positions.x[q]);
-      hiy = std::max(hiy, positions.y[q]);
-    }
+    Box box;
+    for (std::size_t t = 0; t < m; ++t) box.Add(positions.x[id(t)], positions.y[id(t)]);
+    lox_ = box.lox;
+    loy_ = box.loy;
+    const double hix = box.hix, hiy = box.hiy;
     const auto side =
         static_cast<std::size_t>(std::sqrt(static_cast<double>(m) / kPositionsPerCell));
     const std::size_t n = std::clamp<std::size_t>(side, 1, kMaxSide);
