@@ -106,7 +106,11 @@ struct Layers {
 };
 
 constexpr std::size_t kPeelAll = std::size_t{1} << 16;
+constexpr int kDirections = 32;
+constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 
+// A position keyed by its depth inside the extreme positions, ties to the
+// smaller id.
 struct Keyed {
   double depth;
   std::int32_t q;
@@ -114,8 +118,6 @@ struct Keyed {
     return depth < other.depth || (depth == other.depth && q < other.q);
   }
 };
-constexpr int kDirections = 32;
-constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 
 // Up to kPeelAll positions, or a sixteenth of the set if more, that lie least
 // deep inside the polygon of the extreme positions in kDirections directions.
