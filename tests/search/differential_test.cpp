@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kTwoLines, 6, 60, 80, 48}, FamilyRun{Family::kGrid, 200, 3, 24, 49},
         FamilyRun{Family::kGrid, 6, 60, 100, 50},
         FamilyRun{Family::kCocircularHull, 200, 3, 24, 51},
-        FamilyRun{Family::kCocircularHull, 6, 60, 80, 52}),
+        FamilyRun{Family::kCocircularHull, 6, 60, 80, 52},
+        // Rows with many points: only pairs near both ends of a row can be two
+        // corners of a winner, and the rounding decides how near.
+        FamilyRun{Family::kHairRows, 100, 3, 24, 53}, FamilyRun{Family::kHairRows, 300, 50, 80, 54},
+        FamilyRun{Family::kRowsAndStrays, 100, 3, 24, 55},
+        FamilyRun{Family::kRowsAndStrays, 120, 50, 80, 56}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

@@ -60,21 +60,42 @@ std::string_view Name(Family family) {
       return "grid";
     case Family::kCocircularHull:
       return "cocircular_hull";
+    case Family::kHairRows:
+      return "hair_rows";
+    case Family::kRowsAndStrays:
+      return "rows_and_strays";
   }
   return "unknown";
 }
 
 std::span<const Family> AllFamilies() {
-  static constexpr Family kAll[] = {
-      Family::kUniform,       Family::kProposal,       Family::kLattice,
-      Family::kCocircular,    Family::kLargeOffset,    Family::kTinyTriangle,
-      Family::kHuge,          Family::kCollinear,      Family::kCoincident,
-      Family::kNearCollinear, Family::kUniform1000,    Family::kPixels,
-      Family::kUtm,           Family::kLatLon,         Family::kShifted,
-      Family::kScaled,        Family::kJitteredCircle, Family::kClusterOutliers,
-      Family::kParabola,      Family::kEllipse,        Family::kConcentric,
-      Family::kOneLine,       Family::kTwoLines,       Family::kGrid,
-      Family::kCocircularHull};
+  static constexpr Family kAll[] = {Family::kUniform,
+                                    Family::kProposal,
+                                    Family::kLattice,
+                                    Family::kCocircular,
+                                    Family::kLargeOffset,
+                                    Family::kTinyTriangle,
+                                    Family::kHuge,
+                                    Family::kCollinear,
+                                    Family::kCoincident,
+                                    Family::kNearCollinear,
+                                    Family::kUniform1000,
+                                    Family::kPixels,
+                                    Family::kUtm,
+                                    Family::kLatLon,
+                                    Family::kShifted,
+                                    Family::kScaled,
+                                    Family::kJitteredCircle,
+                                    Family::kClusterOutliers,
+                                    Family::kParabola,
+                                    Family::kEllipse,
+                                    Family::kConcentric,
+                                    Family::kOneLine,
+                                    Family::kTwoLines,
+                                    Family::kGrid,
+                                    Family::kCocircularHull,
+                                    Family::kHairRows,
+                                    Family::kRowsAndStrays};
   return kAll;
 }
 
@@ -312,6 +333,36 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       const double gap = 1 + below(9);
       for (std::size_t t = 0; t < n; ++t) {
         points.push_back({below(2 * n + 2), rng() % 2 == 0 ? 0 : gap});
+      }
+      break;
+    }
+    case Family::kHairRows: {
+      // Circles through two points of one row and one of the other are huge
+      // next to the gaps along the rows, so rounding decides whether the
+      // points just beyond a chord's ends are inside.
+      const double origin = std::ldexp(1.0, static_cast<int>(rng() % 30));
+      const double hair = std::ldexp(1.0, -static_cast<int>(rng() % 40));
+      const double step = std::ldexp(1.0, -static_cast<int>(rng() % 20));
+      // In half the sets a third row, farther off, below the first: the
+      // first row's nearest neighbour is then the one above it.
+      const std::uint64_t rows = rng() % 2 == 0 ? 8 : 10;
+      for (std::size_t t = 0; t < n; ++t) {
+        const std::uint64_t row = rng() % rows;
+        points.push_back({origin + below(4 * n) * step, row < 5 ? 0 : row < 8 ? hair : -1});
+      }
+      break;
+    }
+    case Family::kRowsAndStrays: {
+      const double gap = 1 + below(5);
+      std::size_t strays = std::min<std::size_t>(n, rng() % 4);
+      for (std::size_t t = 0; t < n; ++t) {
+        // Each of the n - t places left takes one of the strays left alike.
+        if (rng() % (n - t) < strays) {
+          --strays;
+          points.push_back({below(4 * n), below(13) - 6});
+        } else {
+          points.push_back({below(4 * n), rng() % 5 < 3 ? 0 : gap});
+        }
       }
       break;
     }

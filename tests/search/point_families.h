@@ -42,6 +42,8 @@ enum class Family {
   kTwoLines,         // integer points on two parallel lines
   kGrid,             // the full integer grid of about sqrt(n) x sqrt(n), row by row
   kCocircularHull,   // the 108 integer points of radius 1105, and integer points inside
+  kHairRows,         // two rows a binary hair apart, far out, on a fine grid; some with a third
+  kRowsAndStrays,    // integer points on two rows and up to three points off them
 };
 
 // Every family, in declaration order.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fast/amplification_levels.h"
+#include "fast/axis_lines.h"
 #include "fast/count.h"
 #include "fast/direction_fan.h"
 #include "fast/error_model.h"
@@ -45,8 +46,11 @@
 //       which the grid walk or the fan of the first corner's lines covers,
 //       and its first two corners are bounded as for any triple with a
 //       circle, separately for steep pairs.
-// Where the layers rule nothing out (small or degenerate sets), every triple
-// is evaluated: that pass is exact by (I1) and (I2) alone.
+//  (I5) where the layers rule nothing out, two of its corners lie on one
+//       row or column, and more than n - 3 - c0 points of that line lie
+//       beyond them by more than the rounding reaches (axis_lines.cpp).
+// Where the layers rule nothing out (small or degenerate sets), every other
+// triple is evaluated: that pass is exact by (I1), (I2) and (I5).
 namespace bestcircle::fast {
 namespace {
 
@@ -119,15 +123,63 @@ void SeedIncumbent(const Search& search) {
   });
 }
 
-// Every triple, for the sets the layers cannot help with.
-void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all) {
+// Where the rows and columns rule out most pairs, a pair costs a few lookups.
+constexpr std::size_t kCheapPairBlock = 1024;
+
+// Every triple, for the sets the layers cannot help with, but those that two
+// corners on a ruled row or column rule out.
+void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
+                    const AxisLines* lines = nullptr) {
   const std::int32_t* prev = search.positions.previous.data();
-  ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
-              [&](std::int32_t i, std::int32_t j) {
-                for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end(); ++kt) {
-                  if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
-                }
-              });
+  if (!lines || !lines->Any()) {
+    ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
+                [&](std::int32_t i, std::int32_t j) {
+                  for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end();
+                       ++kt) {
+                    if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+                  }
+                });
+    return;
+  }
+  const auto pair = [&](std::int32_t i, std::int32_t j) {
+    const std::int32_t qi = search.PositionOf(i), qj = search.PositionOf(j);
+    if (lines->Dead(qi, qj)) return;
+    const auto third = [&](std::int32_t w) { return !lines->Dead(qi, w) && !lines->Dead(qj, w); };
+    if (!lines->Share(qi, qj) && lines->Cover(qi, qj)) {
+      // Every third corner shares a ruled line with i or j: only their
+      // partners there can be one. The first index of a position after j
+      // is the one the tie order evaluates.
+      for (const std::int32_t w : lines->Partners(qi)) {
+        const std::int32_t k = search.positions.FirstIndexAfter(w, j);
+        if (k >= 0 && third(w)) search.Evaluate(i, j, k);
+      }
+      for (const std::int32_t w : lines->Partners(qj)) {
+        if (lines->IsPartner(qi, w)) continue;  // done above
+        const std::int32_t k = search.positions.FirstIndexAfter(w, j);
+        if (k >= 0 && third(w)) search.Evaluate(i, j, k);
+      }
+      return;
+    }
+    for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end(); ++kt) {
+      if (prev[*kt] <= j && third(search.PositionOf(*kt))) search.Evaluate(i, j, *kt);
+    }
+  };
+  // First corners that pair only with the ends of lines need no other
+  // second corner. Which pairs run first changes no result.
+  std::vector<std::int32_t> with_ends, with_all;
+  for (const std::int32_t i : FirstOccurrences(search.positions, all)) {
+    (lines->PairsOnlyWithEnds(search.PositionOf(i)) ? with_ends : with_all).push_back(i);
+  }
+  std::vector<std::int32_t> ends;
+  for (const std::int32_t q : lines->Ends()) {
+    const auto uq = static_cast<std::size_t>(q);
+    const auto begin = search.positions.index_list.begin() + search.positions.index_start[uq];
+    ends.insert(ends.end(), begin,
+                search.positions.index_list.begin() + search.positions.index_start[uq + 1]);
+  }
+  std::sort(ends.begin(), ends.end());
+  ForEachPair(search.positions, with_ends, ends, search.incumbent, pair, kCheapPairBlock);
+  ForEachPair(search.positions, with_all, all, search.incumbent, pair, kCheapPairBlock);
 }
 
 // Upper bound on |q - p| / |q.x - p.x| for a pair with distinct X.
@@ -466,7 +518,10 @@ std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   const Ladder ladder(positions, smallest.first, beyond);
   if (!ladder.Useful()) {
-    ExhaustivePass(search, ladder.All());
+    // A triple with more than n - 3 - c0 of its other points outside has
+    // fewer than c0 inside (I5).
+    const AxisLines lines(positions, set, beyond - 2);
+    ExhaustivePass(search, ladder.All(), &lines);
     return incumbent.Result();
   }
   const StripGrid grid(positions);

@@ -105,6 +105,7 @@ SetFacts StudySet(const Positions& positions) {
   const double lox = grid.lox, hix = grid.hix, loy = grid.loy, hiy = grid.hiy;
   facts.span = RoundUp(std::sqrt((hix - lox) * (hix - lox) + (hiy - loy) * (hiy - loy)));
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
+  facts.height = RoundUp(hiy - loy);
 
   FillLater<double> xs(m);
   ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.x[q]; });
@@ -136,6 +137,11 @@ SetFacts StudySet(const Positions& positions) {
   return facts;
 }
 
+double WidestAmplification(const SetFacts& set) {
+  // |q - p| / |q.x - p.x| <= (|dx| + |dy|) / |dx| = 1 + |dy| / |dx|.
+  return RoundUp(std::min(set.span, set.min_x_gap + set.height) / set.min_x_gap);
+}
+
 double TameLambda() {
   // lambda* <= 1 / kTameShare by definition; the computed lambda is within
   // 1 + 2^-38 of it by (2).
@@ -152,14 +158,15 @@ CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {
   const double s = set.span, m = set.magnitude, lambda = triples.lambda, a = triples.amplification;
   if (!std::isfinite(lambda) || !std::isfinite(a) || !std::isfinite(s * s * s)) return out;
 
-  // R* = |a| |b| |a - b| / |D*| <= lambda* S; lambda* from lambda by (2).
+  // R* = |a| |b| |a - b| / |D*| <= lambda* S, lambda* from lambda by (2), or
+  // the class's own bound on R*.
   double lambda_star = lambda;
   if (!set.exact) {
     const double shrink = 1 - kDetRelative - kDetProducts * lambda;
     if (!(shrink >= 0.5)) return out;
     lambda_star = lambda / shrink;
   }
-  const double r_star = RoundUp(lambda_star * s);
+  const double r_star = RoundUp(std::min(lambda_star * s, triples.radius));
 
   // (4): the height error.
   double dy;

@@ -32,6 +32,9 @@ struct SetFacts {
   // The smallest non-zero X difference between two positions: every bisector
   // amplification |q - p| / |q.x - p.x| is at most S / min_x_gap.
   double min_x_gap = kInfinity;
+  // The bounding box's height H: an amplification is also at most
+  // 1 + H / min_x_gap, far less where the set is wide and flat.
+  double height = 0;
   // Every coordinate is an integer multiple of 2^e and the set is small in
   // those units, so that the differences, D and the Yc numerator are computed
   // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
@@ -42,6 +45,9 @@ struct SetFacts {
 };
 
 SetFacts StudySet(const Positions& positions);
+
+// A bound on every bisector amplification of the set.
+double WidestAmplification(const SetFacts& set);
 
 // The bounding box of some points, and the coarsest binary grid they lie on:
 // every coordinate is an integer multiple of 2^grain.
@@ -68,6 +74,8 @@ struct TripleClass {
   Bisector bisector = Bisector::kFirstPair;
   double lambda = kInfinity;  // bound on |a| |b| / |D|
   double amplification = 1;   // bound on |q - p| / |q.x - p.x| of the bisector pair
+  // A bound on R* where the triples' shape gives one below lambda S.
+  double radius = kInfinity;
 };
 
 // Bounds for one class of triples, valid for every triple of the class that

@@ -19,12 +19,12 @@ namespace bestcircle::fast {
 // corner, block of second corners), handed out in lexicographic order: the
 // incumbent soon has a small first index, and the n - 3 ceiling then closes
 // off everything after it. A first corner is dropped once the incumbent closes
-// it; which worker takes which item does not change the result.
+// it; which worker takes which item does not change the result. Where most
+// pairs cost little, larger blocks keep the workers from queueing for items.
 template <class Pair>
 void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& firsts,
-                 const std::vector<std::int32_t>& seconds, const Incumbent& incumbent,
-                 Pair&& pair) {
-  constexpr std::size_t kSecondBlock = 16;
+                 const std::vector<std::int32_t>& seconds, const Incumbent& incumbent, Pair&& pair,
+                 std::size_t block_size = 16) {
   const std::int32_t* prev = positions.previous.data();
   std::vector<std::size_t> starts(firsts.size());    // into `seconds`, after i
   std::vector<std::size_t> item_end(firsts.size());  // prefix sums of block counts
@@ -32,7 +32,7 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
   for (std::size_t a = 0; a < firsts.size(); ++a) {
     starts[a] = static_cast<std::size_t>(
         std::upper_bound(seconds.begin(), seconds.end(), firsts[a]) - seconds.begin());
-    items += (seconds.size() - starts[a] + kSecondBlock - 1) / kSecondBlock;
+    items += (seconds.size() - starts[a] + block_size - 1) / block_size;
     item_end[a] = items;
   }
   std::atomic<std::size_t> next_item{0};
@@ -46,8 +46,8 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
       // stays closed, so every later item is closed too.
       if (incumbent.Closed(i)) break;
       const std::size_t block = item - (a == 0 ? 0 : item_end[a - 1]);
-      const std::size_t j_begin = starts[a] + block * kSecondBlock;
-      const std::size_t j_end = std::min(seconds.size(), j_begin + kSecondBlock);
+      const std::size_t j_begin = starts[a] + block * block_size;
+      const std::size_t j_end = std::min(seconds.size(), j_begin + block_size);
       for (std::size_t jt = j_begin; jt < j_end && !incumbent.Closed(i); ++jt) {
         const std::int32_t j = seconds[jt];
         if (prev[j] > i) continue;  // an earlier copy of j's position follows i

@@ -1,0 +1,260 @@
+#include "fast/axis_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "fast/parallel_loop.h"
+
+// Why a position of the line beyond the chord is never counted. Let u and v be
+// two corners on the line, L = |uv|, and w the third, h_w >= h off the line.
+// Then |D*| = 4 area = 2 L h_w, so in every order of the corners
+//   lambda* = |a| |b| / |D*| <= S^2 / (2 L h),
+//   R* = |wu| |wv| / (2 h_w) <= S^2 / (2 h) = Rb,
+// and the error model gives the centre error E for those bounds and the set's
+// widest bisector amplification, with either bisector. A point q counted
+// inside has |q - c| < |p1 - c| (1 + 2^-52), with |p1 - c| <= R* + E and
+// |q - c| >= |q - c*| - E, so
+//   |q - c*| < R* + delta,  delta = 2 E + 2^-52 (Rb + E).
+// A point of the line outside the chord, t from its nearer end, has
+// |q - c*|^2 = R*^2 + t (t + L) (its power with respect to the circle), so it
+// is not counted once t (t + L) >= 2 Rb delta + delta^2.
+namespace bestcircle::fast {
+namespace {
+
+// Shorter lines are not worth ruling.
+constexpr std::size_t kShortestRuled = 16;
+// A line whose ends (the positions that may still be corners with a partner
+// at the other end) are longer than this rules out too little to pay.
+constexpr std::size_t kLongestEnd = 512;
+
+// A lower bound on the exact b - a from its rounded value, for b >= a.
+double DifferenceBelow(double a, double b) {
+  return (b - a) * (1 - 0x1p-52);
+}
+
+struct Entry {
+  double key;    // the coordinate the line shares
+  double along;  // the one that varies
+  std::int32_t id;
+  bool operator<(const Entry& other) const {
+    return key < other.key || (key == other.key && along < other.along);
+  }
+};
+
+struct Ruled {
+  bool rows;
+  std::vector<std::int32_t>& line_of;
+  std::vector<std::pair<bool, double>>& kinds;  // per line: a row?, its key
+  std::vector<std::vector<double>>& lines;
+  std::vector<std::pair<std::int32_t, std::int32_t>>& pairs;
+};
+
+// Rules one line, the `s` entries from `e` on, `height` from the nearest
+// position off it: records the pairs that may be a winner's corners.
+void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyond, const Entry* e,
+              std::size_t s, double height, Ruled& out) {
+  std::vector<std::int64_t> before(s + 1, 0);  // points at the first r positions
+  double shortest = kInfinity;
+  for (std::size_t r = 0; r < s; ++r) {
+    before[r + 1] = before[r] + positions.multiplicity[static_cast<std::size_t>(e[r].id)];
+    if (r > 0) shortest = std::min(shortest, DifferenceBelow(e[r - 1].along, e[r].along));
+  }
+  const std::int64_t total = before[s];
+  // Beyond `far`, a position is outside for every chord of the line.
+  const double far = RoundUp(std::sqrt(ChordReach(set, height, shortest)));
+  if (!(far < kInfinity)) return;
+
+  // The points before position r (after it) whose distance from it passes
+  // `outside`; those positions form a prefix (a suffix), as rounding is
+  // monotonic.
+  const auto outside_before = [&](std::size_t r, auto outside) {
+    std::size_t lo = 0, hi = r;  // the first position not outside is in [lo, hi]
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (outside(DifferenceBelow(e[mid].along, e[r].along))) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return before[lo];
+  };
+  const auto outside_after = [&](std::size_t r, auto outside) {
+    std::size_t lo = r + 1, hi = s;  // the first position outside is in [lo, hi]
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (outside(DifferenceBelow(e[r].along, e[mid].along))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return total - before[lo];
+  };
+  const auto beyond_far = [&](double t) { return t >= far; };
+  std::size_t left = 0;
+  while (left < s && left <= kLongestEnd && outside_before(left, beyond_far) <= beyond) ++left;
+  std::size_t right = 0;
+  while (right < s && right <= kLongestEnd && outside_after(s - 1 - right, beyond_far) <= beyond) {
+    ++right;
+  }
+  if (left > kLongestEnd || right > kLongestEnd) return;
+
+  const auto line = static_cast<std::int32_t>(out.lines.size());
+  std::vector<double> along(s);
+  for (std::size_t r = 0; r < s; ++r) {
+    out.line_of[static_cast<std::size_t>(e[r].id)] = line;
+    along[r] = e[r].along;
+  }
+  out.lines.push_back(std::move(along));
+  out.kinds.emplace_back(out.rows, e[0].key);
+  for (std::size_t a = 0; a < left; ++a) {
+    for (std::size_t b = std::max(a + 1, s - right); b < s; ++b) {
+      const double length = DifferenceBelow(e[a].along, e[b].along);
+      const double reach = ChordReach(set, height, length);
+      const auto outside = [&](double t) {
+        return reach < kInfinity && t * (t + length) * (1 - 0x1p-50) >= reach;
+      };
+      if (outside_before(a, outside) + outside_after(b, outside) > beyond) continue;
+      out.pairs.emplace_back(e[a].id, e[b].id);
+      out.pairs.emplace_back(e[b].id, e[a].id);
+    }
+  }
+}
+
+// Rules the lines of one direction: key[q] is the coordinate a line shares.
+void RuleDirection(const Positions& positions, const SetFacts& set, std::int64_t beyond,
+                   const double* key, const double* along, Ruled& out) {
+  const std::size_t m = positions.size();
+  std::vector<Entry> order(m);
+  ParallelLoop(m, [&](std::size_t q) {
+    order[q] = {key[q], along[q], static_cast<std::int32_t>(q)};
+  });
+  ParallelSort(order.begin(), order.end());
+  for (std::size_t begin = 0, end = 0; begin < m; begin = end) {
+    end = begin + 1;
+    while (end < m && order[end].key == order[begin].key) ++end;
+    if (end - begin < kShortestRuled) continue;
+    double height = kInfinity;
+    if (begin > 0) height = DifferenceBelow(order[begin - 1].key, order[begin].key);
+    if (end < m) height = std::min(height, DifferenceBelow(order[begin].key, order[end].key));
+    // With nothing off the line no triple has a circle at all.
+    if (!(height > 0 && height < kInfinity)) continue;
+    RuleLine(positions, set, beyond, order.data() + begin, end - begin, height, out);
+  }
+}
+
+}  // namespace
+
+double ChordReach(const SetFacts& set, double height, double length) {
+  const double s = set.span;
+  if (!(height > 0) || !(length > 0)) return kInfinity;
+  const double radius = RoundUp(s * s / (2 * height));
+  const double lambda_star = RoundUp(s * s / (2 * length * height));
+  if (!(radius < kInfinity) || !(lambda_star <= 0x1p56)) return kInfinity;
+  // The routine's D is within 2^-60 |a| |b| + 2^-52.5 |D| of D* (error model, (2)).
+  const double lambda = RoundUp(lambda_star * (1 + 0x1p-52) / (1 - 0x1p-59 * lambda_star));
+  const double widest = std::max(1.0, WidestAmplification(set));
+  double e = 0;
+  for (const Bisector bisector : {Bisector::kFirstPair, Bisector::kSecondPair}) {
+    const double error = BoundsFor(set, {bisector, lambda, widest, radius}).centre_error;
+    if (!(error < kInfinity)) return kInfinity;
+    e = std::max(e, error);
+  }
+  const double delta = RoundUp(2 * e + 0x1p-52 * (radius + e));
+  return RoundUp(2 * radius * delta + delta * delta);
+}
+
+AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond)
+    : positions_(positions), row_(positions.size(), -1), column_(positions.size(), -1) {
+  std::vector<std::pair<bool, double>> kinds;
+  std::vector<std::vector<double>> lines;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  Ruled rows{true, row_, kinds, lines, pairs};
+  RuleDirection(positions, set, beyond, positions.y.data(), positions.x.data(), rows);
+  Ruled columns{false, column_, kinds, lines, pairs};
+  RuleDirection(positions, set, beyond, positions.x.data(), positions.y.data(), columns);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    lines_.push_back({kinds[l].first, kinds[l].second, std::move(lines[l])});
+  }
+  if (lines_.empty()) return;
+
+  ParallelSort(pairs.begin(), pairs.end());
+  const std::size_t m = positions.size();
+  partner_start_.assign(m + 1, 0);
+  for (const auto& pair : pairs) ++partner_start_[static_cast<std::size_t>(pair.first) + 1];
+  for (std::size_t q = 0; q < m; ++q) partner_start_[q + 1] += partner_start_[q];
+  partner_list_.resize(pairs.size());
+  for (std::size_t t = 0; t < pairs.size(); ++t) partner_list_[t] = pairs[t].second;
+}
+
+bool AxisLines::Share(std::int32_t a, std::int32_t b) const {
+  const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+  return (row_[ua] >= 0 && row_[ua] == row_[ub]) ||
+         (column_[ua] >= 0 && column_[ua] == column_[ub]);
+}
+
+std::span<const std::int32_t> AxisLines::Partners(std::int32_t q) const {
+  if (partner_start_.empty()) return {};
+  const auto uq = static_cast<std::size_t>(q);
+  const auto begin = static_cast<std::size_t>(partner_start_[uq]);
+  const auto end = static_cast<std::size_t>(partner_start_[uq + 1]);
+  return {partner_list_.data() + begin, end - begin};
+}
+
+bool AxisLines::IsPartner(std::int32_t a, std::int32_t b) const {
+  const auto partners = Partners(a);
+  return std::binary_search(partners.begin(), partners.end(), b);
+}
+
+bool AxisLines::Holds(std::int32_t line, double along) const {
+  const auto& values = lines_[static_cast<std::size_t>(line)].along;
+  return std::binary_search(values.begin(), values.end(), along);
+}
+
+bool AxisLines::Cover(std::int32_t a, std::int32_t b) const {
+  const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+  const std::int32_t ra = row_[ua], ca = column_[ua], rb = row_[ub], cb = column_[ub];
+  // The four lines' sizes, less what two of them hold at once: a ruled line
+  // has distinct positions along it, so a row and a column meet at one at most.
+  std::size_t held = Size(ra) + Size(ca) + Size(rb) + Size(cb);
+  if (ra >= 0 && ca >= 0) --held;  // a itself
+  if (rb >= 0 && cb >= 0) --held;  // b itself
+  if (ra >= 0 && cb >= 0 && Holds(ra, positions_.x[ub])) --held;
+  if (rb >= 0 && ca >= 0 && Holds(rb, positions_.x[ua])) --held;
+  return held == positions_.size();
+}
+
+bool AxisLines::PairsOnlyWithEnds(std::int32_t q) const {
+  // Many lines make the check cost more than the pairs it saves.
+  constexpr std::size_t kMostLines = 64;
+  if (lines_.size() > kMostLines || !Partners(q).empty()) return false;
+  const auto uq = static_cast<std::size_t>(q);
+  const std::int32_t row = row_[uq], column = column_[uq];
+  const std::size_t off =
+      positions_.size() - Size(row) - Size(column) + (row >= 0 && column >= 0 ? 1 : 0);
+  if (off == 0) return true;
+  for (std::size_t l = 0; l < lines_.size(); ++l) {
+    const auto line = static_cast<std::int32_t>(l);
+    if (line == row || line == column) continue;
+    // Its positions off q's lines: a column meets q's row at one at most,
+    // a row meets q's column so.
+    std::size_t held = Size(line);
+    const Line& other = lines_[l];
+    if (!other.row && row >= 0 && Holds(row, other.key)) --held;
+    if (other.row && column >= 0 && Holds(column, other.key)) --held;
+    if (held == off) return true;
+  }
+  return false;
+}
+
+std::vector<std::int32_t> AxisLines::Ends() const {
+  std::vector<std::int32_t> ends;
+  for (std::size_t q = 0; q + 1 < partner_start_.size(); ++q) {
+    if (partner_start_[q + 1] > partner_start_[q]) ends.push_back(static_cast<std::int32_t>(q));
+  }
+  return ends;
+}
+
+}  // namespace bestcircle::fast

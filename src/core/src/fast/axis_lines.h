@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fast/error_model.h"
+#include "fast/positions.h"
+
+namespace bestcircle::fast {
+
+// Rows and columns holding many positions, for sets the convex layers cannot
+// help with (points on a few lines lie on their hull's edges). Three corners
+// on one row (or column) share their Y (X), so their D is 0 exactly and they
+// have no circle: a triple with two corners u, v on such a line has its third
+// off it, and its circle meets the line at u and v only. The line's positions
+// beyond u or v by more than the rounding allows are then outside, so a pair
+// can be two corners of a winner only near the two ends of its line.
+class AxisLines {
+ public:
+  // `beyond`: a triple with more points certainly outside cannot win.
+  AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond);
+
+  // Whether any line rules out pairs.
+  bool Any() const { return !lines_.empty(); }
+  // Whether positions a and b lie on one ruled line.
+  bool Share(std::int32_t a, std::int32_t b) const;
+  // Whether a and b lie on one ruled line but are no winner's corners there.
+  bool Dead(std::int32_t a, std::int32_t b) const { return Share(a, b) && !IsPartner(a, b); }
+  // The positions that may be a winner's corner together with q on one of
+  // q's ruled lines, in increasing order.
+  std::span<const std::int32_t> Partners(std::int32_t q) const;
+  bool IsPartner(std::int32_t a, std::int32_t b) const;
+  // For a and b sharing no ruled line: whether the ruled lines through them
+  // hold every position (then a third corner is a partner of one of them).
+  bool Cover(std::int32_t a, std::int32_t b) const;
+  // Whether q has no partners and the positions off its ruled lines all lie
+  // on one ruled line: then a pair of q and a position without partners
+  // either shares a line, or is covered with no partners to try, and yields
+  // no triple.
+  bool PairsOnlyWithEnds(std::int32_t q) const;
+  // The positions that have partners, in increasing order.
+  std::vector<std::int32_t> Ends() const;
+
+ private:
+  struct Line {
+    bool row;
+    double key;                 // the Y of a row, the X of a column
+    std::vector<double> along;  // X of a row, Y of a column, increasing
+  };
+  bool Holds(std::int32_t line, double along) const;
+  std::size_t Size(std::int32_t line) const {
+    return line < 0 ? 0 : lines_[static_cast<std::size_t>(line)].along.size();
+  }
+
+  const Positions& positions_;
+  std::vector<std::int32_t> row_, column_;  // per position: its ruled line, or -1
+  std::vector<Line> lines_;
+  std::vector<std::int32_t> partner_start_, partner_list_;
+};
+
+// The reach of the rounding beyond the ends of a chord: for a triple with two
+// corners on a row or column, `length` apart, and its third at least `height`
+// off that line, a point of the line outside the chord at distance t with
+// t (t + length) >= the returned value is never counted inside. Infinite when
+// nothing can be said.
+double ChordReach(const SetFacts& set, double height, double length);
+
+}  // namespace bestcircle::fast

@@ -1,0 +1,210 @@
+// The rows and columns that rule out pairs where the convex layers cannot: a
+// ruled line keeps exactly the pairs that have at most `beyond` points of the
+// line beyond them (each position of the line counted directly), the cover
+// test agrees with a scan of every position, and the reach bounds what the
+// circle routine counts beyond a chord.
+
+#include "fast/axis_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bestcircle/circle.h"
+#include "fast/positions.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+using families::Family;
+
+// The rule's own arithmetic: a lower bound on a distance along the line from
+// the two rounded coordinates, and the outside test on it.
+double Below(double a, double b) {
+  return (b - a) * (1 - 0x1p-52);
+}
+
+bool Outside(double t, double length, double reach) {
+  return reach < kInfinity && t * (t + length) * (1 - 0x1p-50) >= reach;
+}
+
+// The points of the line through a and b (a row when `row`) beyond them.
+std::int64_t PointsBeyond(const Positions& positions, const SetFacts& set, std::size_t a,
+                          std::size_t b, bool row) {
+  const auto key = [&](std::size_t q) { return row ? positions.y[q] : positions.x[q]; };
+  const auto along = [&](std::size_t q) { return row ? positions.x[q] : positions.y[q]; };
+  double lo = along(a), hi = along(b);
+  if (lo > hi) std::swap(lo, hi);
+  // The nearest position off the line.
+  double height = kInfinity;
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    if (key(q) == key(a)) continue;
+    height = std::min(height, key(q) < key(a) ? Below(key(q), key(a)) : Below(key(a), key(q)));
+  }
+  const double length = Below(lo, hi);
+  const double reach = ChordReach(set, height, length);
+  std::int64_t beyond = 0;
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    if (key(q) != key(a)) continue;
+    const double v = along(q);
+    if ((v < lo && Outside(Below(v, lo), length, reach)) ||
+        (v > hi && Outside(Below(hi, v), length, reach))) {
+      beyond += positions.multiplicity[q];
+    }
+  }
+  return beyond;
+}
+
+struct LinesCase {
+  Family family;
+  std::size_t size;
+  std::int64_t beyond;
+};
+
+class AxisLinesTest : public ::testing::TestWithParam<LinesCase> {
+ protected:
+  // Calls check(seed, positions, set, lines) for forty sets of the case.
+  template <class Check>
+  static void ForEachSet(const LinesCase& c, Check&& check) {
+    for (std::uint64_t seed = 0; seed < 40; ++seed) {
+      std::mt19937_64 rng(seed);
+      const auto points = families::Generate(c.family, c.size, rng);
+      const Positions positions = GroupPositions(points);
+      const SetFacts set = StudySet(positions);
+      check(seed, positions, set, AxisLines(positions, set, c.beyond));
+    }
+  }
+};
+
+TEST_P(AxisLinesTest, RuledLinesKeepExactlyThePairsTheRuleKeeps) {
+  const LinesCase& c = GetParam();
+  std::size_t kept = 0, ruled_out = 0;
+  ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts& set,
+                    const AxisLines& lines) {
+    const std::size_t m = positions.size();
+    for (std::size_t a = 0; a < m; ++a) {
+      for (std::size_t b = a + 1; b < m; ++b) {
+        const auto ia = static_cast<std::int32_t>(a), ib = static_cast<std::int32_t>(b);
+        if (!lines.Share(ia, ib)) continue;
+        const bool row = positions.y[a] == positions.y[b];
+        const bool alive = PointsBeyond(positions, set, a, b, row) <= c.beyond;
+        ASSERT_EQ(lines.IsPartner(ia, ib), alive) << "seed " << seed << ": " << a << ", " << b;
+        ASSERT_EQ(lines.IsPartner(ib, ia), alive);
+        ASSERT_EQ(lines.Dead(ia, ib), !alive);
+        (alive ? kept : ruled_out) += 1;
+      }
+    }
+  });
+  // Both answers occur, or the case checks nothing.
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(ruled_out, 0u);
+}
+
+TEST_P(AxisLinesTest, CoverMeansEveryPositionSharesARuledLine) {
+  const LinesCase& c = GetParam();
+  std::size_t covered = 0, not_covered = 0;
+  ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts&,
+                    const AxisLines& lines) {
+    const auto m = static_cast<std::int32_t>(positions.size());
+    for (std::int32_t a = 0; a < m; ++a) {
+      for (std::int32_t b = a + 1; b < m; ++b) {
+        if (lines.Share(a, b)) continue;
+        bool all = true;
+        for (std::int32_t w = 0; w < m && all; ++w) all = lines.Share(a, w) || lines.Share(b, w);
+        ASSERT_EQ(lines.Cover(a, b), all) << "seed " << seed << ": " << a << ", " << b;
+        (all ? covered : not_covered) += 1;
+      }
+    }
+  });
+  EXPECT_GT(covered + not_covered, 0u);
+}
+
+// A first corner that pairs only with the ends of lines: every second corner
+// without partners shares one of its lines (and is no partner there), or
+// covers the set with it, so that the pair has no third corner to try.
+TEST_P(AxisLinesTest, PairsOnlyWithEndsLeavesNothingElse) {
+  const LinesCase& c = GetParam();
+  std::size_t firsts = 0;
+  ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts&,
+                    const AxisLines& lines) {
+    const auto m = static_cast<std::int32_t>(positions.size());
+    for (std::int32_t q = 0; q < m; ++q) {
+      if (!lines.PairsOnlyWithEnds(q)) continue;
+      ++firsts;
+      ASSERT_TRUE(lines.Partners(q).empty());
+      for (std::int32_t j = 0; j < m; ++j) {
+        if (j == q || !lines.Partners(j).empty()) continue;
+        ASSERT_TRUE(lines.Dead(q, j) || (!lines.Share(q, j) && lines.Cover(q, j)))
+            << "seed " << seed << ": " << q << ", " << j;
+      }
+    }
+  });
+  // With a third of the points allowed outside, every position has partners.
+  if (3 * c.beyond < static_cast<std::int64_t>(c.size)) {
+    EXPECT_GT(firsts, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisLinesTest,
+                         ::testing::Values(LinesCase{Family::kHairRows, 60, 0},
+                                           LinesCase{Family::kHairRows, 60, 6},
+                                           LinesCase{Family::kHairRows, 60, 25},
+                                           LinesCase{Family::kTwoLines, 80, 2},
+                                           LinesCase{Family::kRowsAndStrays, 80, 0},
+                                           LinesCase{Family::kRowsAndStrays, 80, 10}),
+                         [](const ::testing::TestParamInfo<LinesCase>& param) {
+                           return std::string(families::Name(param.param.family)) + "_beyond_" +
+                                  std::to_string(param.param.beyond);
+                         });
+
+// Triples with two corners on a row, `length` apart, and the third `height`
+// or more off it, in every order of the corners: no point of the row with
+// t (t + length) at least the reach beyond a chord end is counted inside.
+TEST(ChordReachTest, NoPointBeyondTheReachIsCounted) {
+  std::mt19937_64 rng(4242);
+  std::size_t checked = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const double origin = std::ldexp(1.0, static_cast<int>(rng() % 40));
+    const double step = std::ldexp(1.0, -static_cast<int>(rng() % 24));
+    const double height =
+        std::ldexp(1.0 + static_cast<double>(rng() % 8), -static_cast<int>(rng() % 40));
+    const double u = origin + static_cast<double>(rng() % 64) * step;
+    const double v = u + static_cast<double>(1 + rng() % 64) * step;
+    const double wx = origin + static_cast<double>(rng() % 128) * step;
+    const TRealPoint pu{u, 0}, pv{v, 0}, pw{wx, rng() % 2 == 0 ? height : -height};
+    // The reach for the set of the corners and the two tested points.
+    const double length = Below(u, v);
+    std::vector<TRealPoint> points{pu, pv, pw};
+    SetFacts set = StudySet(GroupPositions(points));
+    // Room for the tested points: a span a few chords wider.
+    set.span *= 4;
+    set.magnitude += set.span;
+    const double reach = ChordReach(set, height * (1 - 0x1p-52), length);
+    if (!(reach < kInfinity)) continue;
+    // The nearest point on each side whose distance passes the test.
+    const double t = (std::sqrt(length * length + 4 * reach) - length) / 2 * (1 + 0x1p-40);
+    if (!(t < set.span / 8)) continue;
+    const TRealPoint right{v + t, 0}, left{u - t, 0};
+    if (!Outside(Below(v, right.X), length, reach) || !Outside(Below(left.X, u), length, reach)) {
+      continue;
+    }
+    const TRealPoint orders[6][3] = {{pu, pv, pw}, {pu, pw, pv}, {pv, pu, pw},
+                                     {pv, pw, pu}, {pw, pu, pv}, {pw, pv, pu}};
+    for (const auto& order : orders) {
+      const auto circle = CircleThrough(order[0], order[1], order[2]);
+      if (!circle) continue;
+      ++checked;
+      EXPECT_FALSE(StrictlyInside(*circle, right)) << trial << ": t " << t;
+      EXPECT_FALSE(StrictlyInside(*circle, left)) << trial << ": t " << t;
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+}  // namespace
+}  // namespace bestcircle::fast
