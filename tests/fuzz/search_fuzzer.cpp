@@ -5,8 +5,8 @@
 // layers: metres with two decimals, pixels, degrees with six decimals, the
 // unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola;
 // or the degenerate sets: integer points on one line at a scale of up to 2^40,
-// on two parallel lines, and on a circle with many integer points, with
-// integer points inside it.
+// on two parallel lines, on rows a binary hair apart far from the origin, and
+// on a circle with many integer points, with integer points inside it.
 // At most 64 points: enough for the depth shortcuts to engage, few enough for
 // each run to stay fast.
 
@@ -62,8 +62,9 @@ const std::vector<bestcircle::TRealPoint>& OnCircle1105() {
 std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
   std::vector<bestcircle::TRealPoint> points;
   if (size == 0) return points;
-  const std::uint8_t mode = data[0] % 13;
-  const double scale = std::ldexp(1.0, (data[0] / 13) % 41);
+  const std::uint8_t mode = data[0] % 14;
+  const int exponent = (data[0] / 14) % 41;
+  const double scale = std::ldexp(1.0, exponent);
   ++data;
   --size;
   const std::size_t width = Width(mode);
@@ -109,6 +110,12 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
       case 11:  // integer points on two parallel lines
         points.push_back({std::fmod(Word(p), 4096), p[2] % 2 == 0 ? 0.0 : 1 + p[3] % 8});
         break;
+      case 12: {  // rows a hair apart at 2^e, on a grid of 2^-e, and a row below
+        const double hair = std::ldexp(1.0, -2 * exponent);
+        const double rows[] = {0, 0, hair, hair, -1};
+        points.push_back({scale + Word(p) / scale, rows[p[2] % 5]});
+        break;
+      }
       default: {  // on a circle with 108 integer points, or inside it
         if (p[0] % 2 == 0) {
           const auto& circle = OnCircle1105();
