@@ -105,17 +105,27 @@ TEST_P(AxisLinesTest, RuledLinesKeepExactlyThePairsTheRuleKeeps) {
   EXPECT_GT(ruled_out, 0u);
 }
 
-TEST_P(AxisLinesTest, CoverMeansEveryPositionSharesARuledLine) {
+TEST_P(AxisLinesTest, CoverMeansEveryRuledPositionSharesALine) {
   const LinesCase& c = GetParam();
   std::size_t covered = 0, not_covered = 0;
   ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts&,
                     const AxisLines& lines) {
     const auto m = static_cast<std::int32_t>(positions.size());
+    std::vector<std::int32_t> loose;
+    for (std::int32_t w = 0; w < m; ++w) {
+      if (!lines.Share(w, w)) loose.push_back(w);
+    }
+    if (lines.Any()) {
+      ASSERT_EQ(lines.Loose(), loose) << "seed " << seed;
+    }
     for (std::int32_t a = 0; a < m; ++a) {
       for (std::int32_t b = a + 1; b < m; ++b) {
         if (lines.Share(a, b)) continue;
+        // A position shares a line with itself when it lies on a ruled one.
         bool all = true;
-        for (std::int32_t w = 0; w < m && all; ++w) all = lines.Share(a, w) || lines.Share(b, w);
+        for (std::int32_t w = 0; w < m && all; ++w) {
+          all = !lines.Share(w, w) || lines.Share(a, w) || lines.Share(b, w);
+        }
         ASSERT_EQ(lines.Cover(a, b), all) << "seed " << seed << ": " << a << ", " << b;
         (all ? covered : not_covered) += 1;
       }

@@ -180,8 +180,11 @@ AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64
   }
   if (lines_.empty()) return;
 
-  ParallelSort(pairs.begin(), pairs.end());
   const std::size_t m = positions.size();
+  for (std::size_t q = 0; q < m; ++q) {
+    if (row_[q] < 0 && column_[q] < 0) loose_.push_back(static_cast<std::int32_t>(q));
+  }
+  ParallelSort(pairs.begin(), pairs.end());
   partner_start_.assign(m + 1, 0);
   for (const auto& pair : pairs) ++partner_start_[static_cast<std::size_t>(pair.first) + 1];
   for (std::size_t q = 0; q < m; ++q) partner_start_[q + 1] += partner_start_[q];
@@ -223,7 +226,7 @@ bool AxisLines::Cover(std::int32_t a, std::int32_t b) const {
   if (rb >= 0 && cb >= 0) --held;  // b itself
   if (ra >= 0 && cb >= 0 && Holds(ra, positions_.x[ub])) --held;
   if (rb >= 0 && ca >= 0 && Holds(rb, positions_.x[ua])) --held;
-  return held == positions_.size();
+  return held == positions_.size() - loose_.size();
 }
 
 bool AxisLines::PairsOnlyWithEnds(std::int32_t q) const {

@@ -32,8 +32,11 @@ class AxisLines {
   std::span<const std::int32_t> Partners(std::int32_t q) const;
   bool IsPartner(std::int32_t a, std::int32_t b) const;
   // For a and b sharing no ruled line: whether the ruled lines through them
-  // hold every position (then a third corner is a partner of one of them).
+  // hold every position that lies on a ruled line (then a third corner is a
+  // partner of one of them, or loose).
   bool Cover(std::int32_t a, std::int32_t b) const;
+  // The positions on no ruled line, in increasing order.
+  const std::vector<std::int32_t>& Loose() const { return loose_; }
   // Whether q has no partners and the positions off its ruled lines all lie
   // on one ruled line: then a pair of q and a position without partners
   // either shares a line, or is covered with no partners to try, and yields
@@ -57,6 +60,7 @@ class AxisLines {
   std::vector<std::int32_t> row_, column_;  // per position: its ruled line, or -1
   std::vector<Line> lines_;
   std::vector<std::int32_t> partner_start_, partner_list_;
+  std::vector<std::int32_t> loose_;
 };
 
 // The reach of the rounding beyond the ends of a chord: for a triple with two

@@ -146,9 +146,9 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
     if (lines->Dead(qi, qj)) return;
     const auto third = [&](std::int32_t w) { return !lines->Dead(qi, w) && !lines->Dead(qj, w); };
     if (!lines->Share(qi, qj) && lines->Cover(qi, qj)) {
-      // Every third corner shares a ruled line with i or j: only their
-      // partners there can be one. The first index of a position after j
-      // is the one the tie order evaluates.
+      // Every third corner on a ruled line shares one with i or j: only
+      // their partners there can be one, besides the loose positions. The
+      // first index of a position after j is the one the tie order evaluates.
       for (const std::int32_t w : lines->Partners(qi)) {
         const std::int32_t k = search.positions.FirstIndexAfter(w, j);
         if (k >= 0 && third(w)) search.Evaluate(i, j, k);
@@ -157,6 +157,10 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
         if (lines->IsPartner(qi, w)) continue;  // done above
         const std::int32_t k = search.positions.FirstIndexAfter(w, j);
         if (k >= 0 && third(w)) search.Evaluate(i, j, k);
+      }
+      for (const std::int32_t w : lines->Loose()) {
+        const std::int32_t k = search.positions.FirstIndexAfter(w, j);
+        if (k >= 0 && w != qi && w != qj) search.Evaluate(i, j, k);
       }
       return;
     }
