@@ -45,8 +45,7 @@ struct Entry {
 struct Ruled {
   bool rows;
   std::vector<std::int32_t>& line_of;
-  std::vector<std::pair<bool, double>>& kinds;  // per line: a row?, its key
-  std::vector<std::vector<double>>& lines;
+  std::vector<AxisLine>& lines;
   std::vector<std::pair<std::int32_t, std::int32_t>>& pairs;
 };
 
@@ -107,8 +106,7 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
     out.line_of[static_cast<std::size_t>(e[r].id)] = line;
     along[r] = e[r].along;
   }
-  out.lines.push_back(std::move(along));
-  out.kinds.emplace_back(out.rows, e[0].key);
+  out.lines.push_back({out.rows, e[0].key, std::move(along)});
   for (std::size_t a = 0; a < left; ++a) {
     for (std::size_t b = std::max(a + 1, s - right); b < s; ++b) {
       const double length = DifferenceBelow(e[a].along, e[b].along);
@@ -168,16 +166,11 @@ double ChordReach(const SetFacts& set, double height, double length) {
 
 AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond)
     : positions_(positions), row_(positions.size(), -1), column_(positions.size(), -1) {
-  std::vector<std::pair<bool, double>> kinds;
-  std::vector<std::vector<double>> lines;
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
-  Ruled rows{true, row_, kinds, lines, pairs};
+  Ruled rows{true, row_, lines_, pairs};
   RuleDirection(positions, set, beyond, positions.y.data(), positions.x.data(), rows);
-  Ruled columns{false, column_, kinds, lines, pairs};
+  Ruled columns{false, column_, lines_, pairs};
   RuleDirection(positions, set, beyond, positions.x.data(), positions.y.data(), columns);
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    lines_.push_back({kinds[l].first, kinds[l].second, std::move(lines[l])});
-  }
   if (lines_.empty()) return;
 
   const std::size_t m = positions.size();
@@ -244,7 +237,7 @@ bool AxisLines::PairsOnlyWithEnds(std::int32_t q) const {
     // Its positions off q's lines: a column meets q's row at one at most,
     // a row meets q's column so.
     std::size_t held = Size(line);
-    const Line& other = lines_[l];
+    const AxisLine& other = lines_[l];
     if (!other.row && row >= 0 && Holds(row, other.key)) --held;
     if (other.row && column >= 0 && Holds(column, other.key)) --held;
     if (held == off) return true;

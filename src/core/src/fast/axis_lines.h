@@ -9,6 +9,13 @@
 
 namespace bestcircle::fast {
 
+// A ruled row or column.
+struct AxisLine {
+  bool row = true;
+  double key = 0;             // the Y of a row, the X of a column
+  std::vector<double> along;  // X of a row, Y of a column, increasing
+};
+
 // Rows and columns holding many positions, for sets the convex layers cannot
 // help with (points on a few lines lie on their hull's edges). Three corners
 // on one row (or column) share their Y (X), so their D is 0 exactly and they
@@ -46,11 +53,6 @@ class AxisLines {
   std::vector<std::int32_t> Ends() const;
 
  private:
-  struct Line {
-    bool row;
-    double key;                 // the Y of a row, the X of a column
-    std::vector<double> along;  // X of a row, Y of a column, increasing
-  };
   bool Holds(std::int32_t line, double along) const;
   std::size_t Size(std::int32_t line) const {
     return line < 0 ? 0 : lines_[static_cast<std::size_t>(line)].along.size();
@@ -58,7 +60,7 @@ class AxisLines {
 
   const Positions& positions_;
   std::vector<std::int32_t> row_, column_;  // per position: its ruled line, or -1
-  std::vector<Line> lines_;
+  std::vector<AxisLine> lines_;
   std::vector<std::int32_t> partner_start_, partner_list_;
   std::vector<std::int32_t> loose_;
 };
