@@ -1,17 +1,20 @@
 // The rows and columns that rule out pairs where the convex layers cannot: a
 // ruled line keeps exactly the pairs that have at most `beyond` points of the
 // line beyond them (each position of the line counted directly), the cover
-// test agrees with a scan of every position, and the reach bounds what the
-// circle routine counts beyond a chord.
+// test agrees with a scan of every position, a first corner sent to the ends
+// has nothing else to try, and the reach bounds what the circle routine
+// counts beyond a chord.
 
 #include "fast/axis_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bestcircle/circle.h"

@@ -34,7 +34,7 @@ struct SetFacts {
   double min_x_gap = kInfinity;
   // The bounding box's height H: an amplification is also at most
   // 1 + H / min_x_gap, far less where the set is wide and flat.
-  double height = 0;
+  double height = kInfinity;
   // Every coordinate is an integer multiple of 2^e and the set is small in
   // those units, so that the differences, D and the Yc numerator are computed
   // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
