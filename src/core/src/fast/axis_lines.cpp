@@ -212,13 +212,11 @@ bool AxisLines::Holds(std::int32_t line, double along) const {
 bool AxisLines::Cover(std::int32_t a, std::int32_t b) const {
   const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
   const std::int32_t ra = row_[ua], ca = column_[ua], rb = row_[ub], cb = column_[ub];
-  // The four lines' sizes, less what two of them hold at once: a ruled line
-  // has distinct positions along it, so a row and a column meet at one at most.
-  std::size_t held = Size(ra) + Size(ca) + Size(rb) + Size(cb);
-  if (ra >= 0 && ca >= 0) --held;  // a itself
-  if (rb >= 0 && cb >= 0) --held;  // b itself
-  if (ra >= 0 && cb >= 0 && Holds(ra, positions_.x[ub])) --held;
-  if (rb >= 0 && ca >= 0 && Holds(rb, positions_.x[ua])) --held;
+  // The four lines' sizes, less the positions where a row meets a column
+  // (a itself, b itself, and the two crossings); the rows and the columns
+  // are distinct, as a and b share no line.
+  const std::size_t held = Size(ra) + Size(ca) + Size(rb) + Size(cb) - Crossing(ra, ca) -
+                           Crossing(rb, cb) - Crossing(ra, cb) - Crossing(rb, ca);
   return held == positions_.size() - loose_.size();
 }
 
@@ -229,28 +227,17 @@ bool AxisLines::PairsOnlyWithEnds(std::int32_t q) const {
   const auto uq = static_cast<std::size_t>(q);
   const std::int32_t row = row_[uq], column = column_[uq];
   const std::size_t off =
-      positions_.size() - Size(row) - Size(column) + (row >= 0 && column >= 0 ? 1 : 0);
+      positions_.size() - Size(row) - Size(column) + Crossing(row, column);  // q itself
   if (off == 0) return true;
   for (std::size_t l = 0; l < lines_.size(); ++l) {
     const auto line = static_cast<std::int32_t>(l);
     if (line == row || line == column) continue;
-    // Its positions off q's lines: a column meets q's row at one at most,
-    // a row meets q's column so.
-    std::size_t held = Size(line);
-    const AxisLine& other = lines_[l];
-    if (!other.row && row >= 0 && Holds(row, other.key)) --held;
-    if (other.row && column >= 0 && Holds(column, other.key)) --held;
+    // Its positions off q's lines.
+    const std::size_t held =
+        Size(line) - (lines_[l].row ? Crossing(line, column) : Crossing(row, line));
     if (held == off) return true;
   }
   return false;
-}
-
-std::vector<std::int32_t> AxisLines::Ends() const {
-  std::vector<std::int32_t> ends;
-  for (std::size_t q = 0; q + 1 < partner_start_.size(); ++q) {
-    if (partner_start_[q + 1] > partner_start_[q]) ends.push_back(static_cast<std::int32_t>(q));
-  }
-  return ends;
 }
 
 }  // namespace bestcircle::fast

@@ -49,11 +49,15 @@ class AxisLines {
   // either shares a line, or is covered with no partners to try, and yields
   // no triple.
   bool PairsOnlyWithEnds(std::int32_t q) const;
-  // The positions that have partners, in increasing order.
-  std::vector<std::int32_t> Ends() const;
 
  private:
   bool Holds(std::int32_t line, double along) const;
+  // The positions where a ruled row and a ruled column meet (or -1 for
+  // either): a ruled line has distinct positions along it, so one at most.
+  std::size_t Crossing(std::int32_t row, std::int32_t column) const {
+    return row >= 0 && column >= 0 && Holds(row, lines_[static_cast<std::size_t>(column)].key) ? 1
+                                                                                               : 0;
+  }
   std::size_t Size(std::int32_t line) const {
     return line < 0 ? 0 : lines_[static_cast<std::size_t>(line)].along.size();
   }

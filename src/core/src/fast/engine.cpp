@@ -174,14 +174,10 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
   for (const std::int32_t i : FirstOccurrences(search.positions, all)) {
     (lines->PairsOnlyWithEnds(search.PositionOf(i)) ? with_ends : with_all).push_back(i);
   }
-  std::vector<std::int32_t> ends;
-  for (const std::int32_t q : lines->Ends()) {
-    const auto uq = static_cast<std::size_t>(q);
-    const auto begin = search.positions.index_list.begin() + search.positions.index_start[uq];
-    ends.insert(ends.end(), begin,
-                search.positions.index_list.begin() + search.positions.index_start[uq + 1]);
+  std::vector<std::int32_t> ends;  // the indices whose positions have partners
+  for (const std::int32_t t : all) {
+    if (!lines->Partners(search.PositionOf(t)).empty()) ends.push_back(t);
   }
-  std::sort(ends.begin(), ends.end());
   ForEachPair(search.positions, with_ends, ends, search.incumbent, pair, kCheapPairBlock);
   ForEachPair(search.positions, with_all, all, search.incumbent, pair, kCheapPairBlock);
 }
