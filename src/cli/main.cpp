@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/result_text.h"
@@ -91,7 +92,7 @@ int Run(int argc, char** argv) {
       return kBadInput;
     }
   }
-  const auto read = bestcircle::cli::ReadPoints(fd);
+  auto read = bestcircle::cli::ReadPoints(fd);
   if (fd != STDIN_FILENO) ::close(fd);
   if (const auto* bad = std::get_if<bestcircle::cli::BadLine>(&read)) {
     const std::string message = "line " + std::to_string(bad->line) + ": " + bad->message + "\n";
@@ -102,18 +103,20 @@ int Run(int argc, char** argv) {
     Complain("cannot read " + source + ": " + std::strerror(failure->error));
     return kBadInput;
   }
-  const auto& points = std::get<std::vector<bestcircle::TRealPoint>>(read);
+  auto& points = std::get<std::vector<bestcircle::TRealPoint>>(read);
+  const std::size_t point_count = points.size();
   if (points.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     Complain("too many points (at most " +
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
     return kBadInput;
   }
 
-  const auto best =
-      reference ? bestcircle::FindBestCircleReference(points) : bestcircle::FindBestCircle(points);
+  // The search takes the points over: they are not needed after it.
+  const auto best = reference ? bestcircle::FindBestCircleReference(points)
+                              : bestcircle::FindBestCircle(std::move(points));
   // One write of a few hundred bytes at most, less than PIPE_BUF: a signal
   // that ends the run leaves the whole result or none of it.
-  return Print(ResultText(points.size(), best, labels));
+  return Print(ResultText(point_count, best, labels));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ bool Outside(double t, double length, double reach) {
 // The points of the line through a and b (a row when `row`) beyond them.
 std::int64_t PointsBeyond(const Positions& positions, const SetFacts& set, std::size_t a,
                           std::size_t b, bool row) {
-  const auto key = [&](std::size_t q) { return row ? positions.y[q] : positions.x[q]; };
-  const auto along = [&](std::size_t q) { return row ? positions.x[q] : positions.y[q]; };
+  const auto key = [&](std::size_t q) { return row ? positions.xy[q].Y : positions.xy[q].X; };
+  const auto along = [&](std::size_t q) { return row ? positions.xy[q].X : positions.xy[q].Y; };
   double lo = along(a), hi = along(b);
   if (lo > hi) std::swap(lo, hi);
   // The nearest position off the line.
@@ -57,7 +57,7 @@ std::int64_t PointsBeyond(const Positions& positions, const SetFacts& set, std::
     const double v = along(q);
     if ((v < lo && Outside(Below(v, lo), length, reach)) ||
         (v > hi && Outside(Below(hi, v), length, reach))) {
-      beyond += positions.multiplicity[q];
+      beyond += positions.Multiplicity(q);
     }
   }
   return beyond;
@@ -94,7 +94,7 @@ TEST_P(AxisLinesTest, RuledLinesKeepExactlyThePairsTheRuleKeeps) {
       for (std::size_t b = a + 1; b < m; ++b) {
         const auto ia = static_cast<std::int32_t>(a), ib = static_cast<std::int32_t>(b);
         if (!lines.Share(ia, ib)) continue;
-        const bool row = positions.y[a] == positions.y[b];
+        const bool row = positions.xy[a].Y == positions.xy[b].Y;
         const bool alive = PointsBeyond(positions, set, a, b, row) <= c.beyond;
         ASSERT_EQ(lines.IsPartner(ia, ib), alive) << "seed " << seed << ": " << a << ", " << b;
         ASSERT_EQ(lines.IsPartner(ib, ia), alive);

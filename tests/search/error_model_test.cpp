@@ -4,6 +4,8 @@
 // out in quadruple precision), and its corners within their margins of the
 // circle. A bound that is too tight, or a term left out, shows here.
 
+#include "fast/error_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "bestcircle/circle.h"
-#include "fast/error_model.h"
 #include "fast/positions.h"
 #include "point_families.h"
 
@@ -21,7 +22,9 @@ namespace {
 
 using Quad = __float128;
 
-Quad Abs(Quad v) { return v < 0 ? -v : v; }
+Quad Abs(Quad v) {
+  return v < 0 ? -v : v;
+}
 // The extended root, then two Newton steps in quadruple precision.
 Quad Sqrt(Quad v) {
   if (!(v > 0)) return 0;
@@ -58,10 +61,9 @@ void Check(const SetFacts& set, const TRealPoint& p1, const TRealPoint& p2, cons
   if (d_exact == 0) return;
   const Quad a = Sqrt(ax * ax + ay * ay), b = Sqrt(bx * bx + by * by);
   const Quad lambda = a * b / Abs(d_exact);
-  const double stored_d = static_cast<double>(2 * (static_cast<long double>(p2.X) - p1.X) *
-                                                  (static_cast<long double>(p3.Y) - p1.Y) -
-                                              2 * (static_cast<long double>(p3.X) - p1.X) *
-                                                  (static_cast<long double>(p2.Y) - p1.Y));
+  const double stored_d = static_cast<double>(
+      2 * (static_cast<long double>(p2.X) - p1.X) * (static_cast<long double>(p3.Y) - p1.Y) -
+      2 * (static_cast<long double>(p3.X) - p1.X) * (static_cast<long double>(p2.Y) - p1.Y));
   const double lambda_class =
       static_cast<double>(std::max(lambda, a * b / Abs(Quad{stored_d}))) * (1 + 0x1p-30);
   TripleClass triples;
@@ -82,8 +84,8 @@ void Check(const SetFacts& set, const TRealPoint& p1, const TRealPoint& p2, cons
   const Quad cx = Quad{p1.X} + (by * a2 - ay * b2) / d_exact;
   const Quad cy = Quad{p1.Y} + (ax * b2 - bx * a2) / d_exact;
   const double error = static_cast<double>(Distance(circle->Xc, circle->Yc, cx, cy));
-  ASSERT_LE(error, bounds.centre_error) << p1.X << " " << p1.Y << " " << p2.X << " " << p2.Y
-                                        << " " << p3.X << " " << p3.Y;
+  ASSERT_LE(error, bounds.centre_error)
+      << p1.X << " " << p1.Y << " " << p2.X << " " << p2.Y << " " << p3.X << " " << p3.Y;
   const Quad r1 = Distance(p1.X, p1.Y, circle->Xc, circle->Yc);
   const double off2 = static_cast<double>(Abs(Distance(p2.X, p2.Y, circle->Xc, circle->Yc) - r1));
   const double off3 = static_cast<double>(Abs(Distance(p3.X, p3.Y, circle->Xc, circle->Yc) - r1));

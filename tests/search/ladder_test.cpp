@@ -29,9 +29,11 @@ TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
   const std::size_t m = positions.size();
   // Margins from 2^-30 of the set's span up, as in a search whose incumbent
   // holds all but three points.
-  const auto [lox, hix] = std::minmax_element(positions.x.begin(), positions.x.end());
-  const auto [loy, hiy] = std::minmax_element(positions.y.begin(), positions.y.end());
-  const double base = std::hypot(*hix - *lox, *hiy - *loy) * 0x1p-30;
+  const auto by_x = [](const TRealPoint& a, const TRealPoint& b) { return a.X < b.X; };
+  const auto by_y = [](const TRealPoint& a, const TRealPoint& b) { return a.Y < b.Y; };
+  const auto [lox, hix] = std::minmax_element(positions.xy.begin(), positions.xy.end(), by_x);
+  const auto [loy, hiy] = std::minmax_element(positions.xy.begin(), positions.xy.end(), by_y);
+  const double base = std::hypot(hix->X - lox->X, hiy->Y - loy->Y) * 0x1p-30;
   const Ladder ladder(positions, base, 2);
   const StripGrid every(positions);
   // A grid for every level that allows at most a quarter of the positions.
@@ -42,8 +44,8 @@ TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
     const StripGrid& grid = grids.For(margin);
     if (&grid != &every) ++own_grids;
     for (int t = 0; t < 40; ++t) {
-      const TRealPoint p{positions.x[rng() % m], positions.y[rng() % m]};
-      const TRealPoint r{positions.x[rng() % m], positions.y[rng() % m]};
+      const TRealPoint p{positions.xy[rng() % m].X, positions.xy[rng() % m].Y};
+      const TRealPoint r{positions.xy[rng() % m].X, positions.xy[rng() % m].Y};
       if (p.X == r.X && p.Y == r.Y) continue;
       const double length = std::hypot(r.X - p.X, r.Y - p.Y);
       const double width = length * std::ldexp(1.0, -2 - static_cast<int>(rng() % 20));
@@ -53,7 +55,7 @@ TEST_P(LadderGridsTest, EachLevelsGridHoldsWhatTheLevelAllows) {
       });
       for (std::size_t q = 0; q < m; ++q) {
         if (!ladder.Allowed(margin, static_cast<std::int32_t>(q))) continue;
-        if (testing_support::NearLine(p, r, length, width, positions.x[q], positions.y[q])) {
+        if (testing_support::NearLine(p, r, length, width, positions.xy[q].X, positions.xy[q].Y)) {
           ++near_total;
           ASSERT_TRUE(seen[q]) << "level " << level << ", line " << t << ", position " << q;
         }

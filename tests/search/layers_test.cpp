@@ -45,8 +45,8 @@ void ExpectEnoughBeyond(const std::vector<TRealPoint>& points, double base_margi
     uy[static_cast<std::size_t>(d)] = std::sin(angle);
     double best = -std::numeric_limits<double>::infinity();
     for (std::size_t q = 0; q < positions.size(); ++q) {
-      best = std::max(best, ux[static_cast<std::size_t>(d)] * positions.x[q] +
-                                uy[static_cast<std::size_t>(d)] * positions.y[q]);
+      best = std::max(best, ux[static_cast<std::size_t>(d)] * positions.xy[q].X +
+                                uy[static_cast<std::size_t>(d)] * positions.xy[q].Y);
     }
     top[static_cast<std::size_t>(d)] = best;
   }
@@ -59,7 +59,7 @@ void ExpectEnoughBeyond(const std::vector<TRealPoint>& points, double base_margi
       if (levels.Allowed(level, static_cast<std::int32_t>(q))) continue;
       double depth = std::numeric_limits<double>::infinity();
       for (std::size_t d = 0; d < kDirections; ++d) {
-        depth = std::min(depth, top[d] - (ux[d] * positions.x[q] + uy[d] * positions.y[q]));
+        depth = std::min(depth, top[d] - (ux[d] * positions.xy[q].X + uy[d] * positions.xy[q].Y));
       }
       left_out.emplace_back(depth, q);
     }
@@ -70,9 +70,9 @@ void ExpectEnoughBeyond(const std::vector<TRealPoint>& points, double base_margi
       for (std::size_t d = 0; d < kDirections; ++d) {
         std::int64_t count = 0;
         for (std::size_t o = 0; o < positions.size(); ++o) {
-          const double along =
-              ux[d] * (positions.x[o] - positions.x[q]) + uy[d] * (positions.y[o] - positions.y[q]);
-          if (along >= margin * (1 + 0x1p-30)) count += positions.multiplicity[o];
+          const double along = ux[d] * (positions.xy[o].X - positions.xy[q].X) +
+                               uy[d] * (positions.xy[o].Y - positions.xy[q].Y);
+          if (along >= margin * (1 + 0x1p-30)) count += positions.Multiplicity(o);
         }
         EXPECT_GT(count, beyond) << "level " << level << ", position " << q << ", direction " << d;
       }

@@ -28,8 +28,8 @@ TEST_P(StripGridTest, VisitsEveryPositionNearTheLine) {
   const std::size_t m = positions.size();
   std::size_t near_total = 0;
   for (int t = 0; t < 300; ++t) {
-    const TRealPoint p{positions.x[rng() % m], positions.y[rng() % m]};
-    const TRealPoint r{positions.x[rng() % m], positions.y[rng() % m]};
+    const TRealPoint p{positions.xy[rng() % m].X, positions.xy[rng() % m].Y};
+    const TRealPoint r{positions.xy[rng() % m].X, positions.xy[rng() % m].Y};
     if (p.X == r.X && p.Y == r.Y) continue;
     const double length = std::hypot(r.X - p.X, r.Y - p.Y);
     // Widths from a sixteenth of the line's length down to nearly nothing.
@@ -37,12 +37,12 @@ TEST_P(StripGridTest, VisitsEveryPositionNearTheLine) {
     std::vector<char> seen(m, 0);
     grid.ForEachNearLine(p, r, width, [&](std::int32_t q, double x, double y) {
       // The coordinates handed out are the position's own.
-      EXPECT_EQ(x, positions.x[static_cast<std::size_t>(q)]);
-      EXPECT_EQ(y, positions.y[static_cast<std::size_t>(q)]);
+      EXPECT_EQ(x, positions.xy[static_cast<std::size_t>(q)].X);
+      EXPECT_EQ(y, positions.xy[static_cast<std::size_t>(q)].Y);
       seen[static_cast<std::size_t>(q)] = 1;
     });
     for (std::size_t q = 0; q < m; ++q) {
-      if (testing_support::NearLine(p, r, length, width, positions.x[q], positions.y[q])) {
+      if (testing_support::NearLine(p, r, length, width, positions.xy[q].X, positions.xy[q].Y)) {
         ++near_total;
         ASSERT_TRUE(seen[q]) << "line " << t << ", position " << q;
       }

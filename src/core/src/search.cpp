@@ -1,3 +1,7 @@
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "bestcircle/best_circle.h"
 #include "bestcircle/usable_threads.h"
 #include "fast/engine.h"
@@ -8,23 +12,31 @@ namespace bestcircle {
 namespace {
 
 // Address space the search itself may need, which worker threads must leave
-// free: a few times what it takes, about 100 bytes a point on one thread.
+// free: a few times what it takes, about 40 bytes a point on one thread.
 constexpr std::size_t kSearchBytesBase = std::size_t{16} << 20;
 constexpr std::size_t kSearchBytesPerPoint = 256;
 
 }  // namespace
 
-std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {
+std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points) {
   if (points.size() < 3) return std::nullopt;
   if (fast::NoTripleHasACircle(points)) return std::nullopt;
+  const std::size_t reserve = kSearchBytesBase + kSearchBytesPerPoint * points.size();
   // The result does not depend on the number of threads, so where workers
-  // cannot start the calling thread searches alone.
+  // cannot start the calling thread searches alone, on the positions already
+  // grouped if the failure came after.
+  std::optional<fast::Positions> positions;
   return RunOnUsableThreads(
-      [points] {
-        const fast::Positions positions = fast::GroupPositions(points);
-        return fast::SearchTriples(points, positions);
+      [&] {
+        if (!positions) positions = fast::GroupPositions(std::move(points));
+        return fast::SearchTriples(*positions);
       },
-      kSearchBytesBase + kSearchBytesPerPoint * points.size());
+      reserve);
+}
+
+std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {
+  if (points.size() < 3) return std::nullopt;
+  return FindBestCircle(std::vector<TRealPoint>(points.begin(), points.end()));
 }
 
 }  // namespace bestcircle

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "bestcircle/circle.h"
 #include "bestcircle/point.h"
@@ -32,5 +33,8 @@ std::optional<BestCircle> FindBestCircleReference(std::span<const TRealPoint> po
 // The search the program uses: the same result as the reference, field for
 // field and bit for bit.
 std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points);
+// The same, taking the points over to spare a copy of them; they are gone
+// after the call.
+std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points);
 
 }  // namespace bestcircle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "fast/error_model.h"
@@ -28,6 +29,8 @@ class AmplificationLevels {
   // The smallest level whose margin covers the corner's margin, or -1.
   int First(double amplification) const { return LevelOf(first_up_to_, amplification); }
   int Second(double amplification) const { return LevelOf(second_up_to_, amplification); }
+  // The largest amplification that has a level for both corners.
+  double LevelledUpTo() const { return std::min(first_up_to_.back(), second_up_to_.back()); }
 
  private:
   using Thresholds = std::array<double, CandidateLevels::kLevels>;

@@ -56,7 +56,7 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   std::vector<std::int64_t> before(s + 1, 0);  // points at the first r positions
   double shortest = kInfinity;
   for (std::size_t r = 0; r < s; ++r) {
-    before[r + 1] = before[r] + positions.multiplicity[static_cast<std::size_t>(e[r].id)];
+    before[r + 1] = before[r] + positions.Multiplicity(static_cast<std::size_t>(e[r].id));
     if (r > 0) shortest = std::min(shortest, DifferenceBelow(e[r - 1].along, e[r].along));
   }
   const std::int64_t total = before[s];
@@ -121,13 +121,13 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   }
 }
 
-// Rules the lines of one direction: key[q] is the coordinate a line shares.
+// Rules the lines of one direction: `key` is the coordinate a line shares.
 void RuleDirection(const Positions& positions, const SetFacts& set, std::int64_t beyond,
-                   const double* key, const double* along, Ruled& out) {
+                   double TRealPoint::*key, double TRealPoint::*along, Ruled& out) {
   const std::size_t m = positions.size();
   std::vector<Entry> order(m);
   ParallelLoop(m, [&](std::size_t q) {
-    order[q] = {key[q], along[q], static_cast<std::int32_t>(q)};
+    order[q] = {positions.xy[q].*key, positions.xy[q].*along, static_cast<std::int32_t>(q)};
   });
   ParallelSort(order.begin(), order.end());
   for (std::size_t begin = 0, end = 0; begin < m; begin = end) {
@@ -168,9 +168,9 @@ AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64
     : positions_(positions), row_(positions.size(), -1), column_(positions.size(), -1) {
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   Ruled rows{true, row_, lines_, pairs};
-  RuleDirection(positions, set, beyond, positions.y.data(), positions.x.data(), rows);
+  RuleDirection(positions, set, beyond, &TRealPoint::Y, &TRealPoint::X, rows);
   Ruled columns{false, column_, lines_, pairs};
-  RuleDirection(positions, set, beyond, positions.x.data(), positions.y.data(), columns);
+  RuleDirection(positions, set, beyond, &TRealPoint::X, &TRealPoint::Y, columns);
   if (lines_.empty()) return;
 
   const std::size_t m = positions.size();

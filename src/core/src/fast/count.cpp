@@ -26,6 +26,60 @@ constexpr double kSmallestFilteredR2 = 0x1p-900;
 constexpr std::size_t kFirstBlock = 8;
 constexpr std::size_t kMaxBlock = 256;
 
+// The count over the positions, each holding weight(q) points: once the
+// points found outside exceed `allowed_outside` (corners that test outside
+// not included) the count gives up.
+template <class Weight>
+std::int32_t CountLoop(std::span<const TRealPoint> xy, const Circle& circle, double lo, double hi,
+                       std::int32_t corners_inside, std::int32_t corners_outside,
+                       std::int64_t allowed_outside, std::int32_t need,
+                       std::int32_t* outside_position, Weight weight) {
+  const double xc = circle.Xc;
+  const double yc = circle.Yc;
+  const TRealPoint* p = xy.data();
+  const std::size_t m = xy.size();
+
+  std::int64_t inside = 0;
+  std::int64_t outside = 0;
+  std::size_t block = kFirstBlock;
+  for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
+    const std::size_t e = std::min(m, s + block);
+    bool uncertain = false;
+    for (std::size_t q = s; q < e; ++q) {
+      const double dx = p[q].X - xc;
+      const double dy = p[q].Y - yc;
+      const double d2 = dx * dx + dy * dy;
+      inside += d2 < lo ? weight(q) : 0;
+      outside += d2 > hi ? weight(q) : 0;
+      uncertain |= !(d2 < lo) && !(d2 > hi);
+    }
+    if (uncertain) {
+      for (std::size_t q = s; q < e; ++q) {
+        const double dx = p[q].X - xc;
+        const double dy = p[q].Y - yc;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < lo || d2 > hi) continue;
+        if (StrictlyInside(circle, p[q])) {
+          inside += weight(q);
+        } else {
+          outside += weight(q);
+        }
+      }
+    }
+    if (outside - corners_outside > allowed_outside) {
+      if (outside_position) {
+        for (std::size_t q = s; q < e; ++q) {
+          const double dx = p[q].X - xc;
+          const double dy = p[q].Y - yc;
+          if (dx * dx + dy * dy > hi) *outside_position = static_cast<std::int32_t>(q);
+        }
+      }
+      return need - 1;
+    }
+  }
+  return static_cast<std::int32_t>(inside - corners_inside);
+}
+
 }  // namespace
 
 std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
@@ -45,53 +99,13 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
   const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
   const double lo = filter ? r2 * (1 - kFilterSlack) : -1.0;
   const double hi = filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
-  const double xc = circle.Xc;
-  const double yc = circle.Yc;
-
-  const double* px = positions.x.data();
-  const double* py = positions.y.data();
-  const std::int32_t* mult = positions.multiplicity.data();
-  const std::size_t m = positions.size();
-
-  std::int64_t inside = 0;
-  std::int64_t outside = 0;
-  std::size_t block = kFirstBlock;
-  for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
-    const std::size_t e = std::min(m, s + block);
-    bool uncertain = false;
-    for (std::size_t q = s; q < e; ++q) {
-      const double dx = px[q] - xc;
-      const double dy = py[q] - yc;
-      const double d2 = dx * dx + dy * dy;
-      inside += d2 < lo ? mult[q] : 0;
-      outside += d2 > hi ? mult[q] : 0;
-      uncertain |= !(d2 < lo) && !(d2 > hi);
-    }
-    if (uncertain) {
-      for (std::size_t q = s; q < e; ++q) {
-        const double dx = px[q] - xc;
-        const double dy = py[q] - yc;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 < lo || d2 > hi) continue;
-        if (StrictlyInside(circle, {px[q], py[q]})) {
-          inside += mult[q];
-        } else {
-          outside += mult[q];
-        }
-      }
-    }
-    if (outside - corners_outside > allowed_outside) {
-      if (outside_position) {
-        for (std::size_t q = s; q < e; ++q) {
-          const double dx = px[q] - xc;
-          const double dy = py[q] - yc;
-          if (dx * dx + dy * dy > hi) *outside_position = static_cast<std::int32_t>(q);
-        }
-      }
-      return need - 1;
-    }
+  if (positions.Distinct()) {
+    return CountLoop(positions.xy, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
+                     need, outside_position, [](std::size_t) { return 1; });
   }
-  return static_cast<std::int32_t>(inside - corners_inside);
+  const std::int32_t* mult = positions.multiplicity.data();
+  return CountLoop(positions.xy, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
+                   need, outside_position, [mult](std::size_t q) { return mult[q]; });
 }
 
 }  // namespace bestcircle::fast

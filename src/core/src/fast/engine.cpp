@@ -58,20 +58,22 @@ namespace {
 constexpr std::size_t kRestrictFrom = 48;
 
 struct Search {
-  std::span<const TRealPoint> points;
   const Positions& positions;
   const Screen& screen;
   Incumbent& incumbent;
 
-  const TRealPoint& Point(std::int32_t t) const { return points[static_cast<std::size_t>(t)]; }
   std::int32_t PositionOf(std::int32_t t) const {
     return positions.position_of[static_cast<std::size_t>(t)];
   }
+  const TRealPoint& Point(std::int32_t t) const {
+    return positions.xy[static_cast<std::size_t>(PositionOf(t))];
+  }
+  std::int32_t Previous(std::int32_t t) const { return positions.Previous(t); }
 
   // Evaluates one triple exactly and offers it if it reaches the bar.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k) const {
     const std::int32_t need = incumbent.Need(i);
-    const auto n = static_cast<std::int32_t>(points.size());
+    const auto n = static_cast<std::int32_t>(positions.point_count());
     if (need > n - 3) return;
     const TRealPoint &p1 = Point(i), &p2 = Point(j), &p3 = Point(k);
     // The last few positions that ruled out a circle on this thread: nearby
@@ -99,7 +101,7 @@ std::vector<std::int32_t> FirstOccurrences(const Positions& positions,
                                            const std::vector<std::int32_t>& indices) {
   std::vector<std::int32_t> out;
   for (const std::int32_t t : indices) {
-    if (positions.previous[static_cast<std::size_t>(t)] < 0) out.push_back(t);
+    if (positions.Previous(t) < 0) out.push_back(t);
   }
   return out;
 }
@@ -111,8 +113,7 @@ void SeedIncumbent(const Search& search) {
   // Position ids run far-out first: the first indices of the farthest ones.
   std::vector<std::int32_t> seeds;
   for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
-    seeds.push_back(
-        search.positions.index_list[static_cast<std::size_t>(search.positions.index_start[q])]);
+    seeds.push_back(search.positions.FirstIndex(static_cast<std::int32_t>(q)));
   }
   std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
@@ -130,13 +131,12 @@ constexpr std::size_t kCheapPairBlock = 1024;
 // corners on a ruled row or column rule out.
 void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
                     const AxisLines* lines = nullptr) {
-  const std::int32_t* prev = search.positions.previous.data();
   if (!lines || !lines->Any()) {
     ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
                 [&](std::int32_t i, std::int32_t j) {
                   for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end();
                        ++kt) {
-                    if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+                    if (search.Previous(*kt) <= j) search.Evaluate(i, j, *kt);
                   }
                 });
     return;
@@ -165,7 +165,7 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
       return;
     }
     for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end(); ++kt) {
-      if (prev[*kt] <= j && third(search.PositionOf(*kt))) search.Evaluate(i, j, *kt);
+      if (search.Previous(*kt) <= j && third(search.PositionOf(*kt))) search.Evaluate(i, j, *kt);
     }
   };
   // First corners that pair only with the ends of lines need no other
@@ -226,7 +226,6 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const auto firsts =
       FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
   const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
-  const std::int32_t* prev = search.positions.previous.data();
   // Scanning a list costs one step an index; walking the strip, about one a
   // column of the grid and a few for the positions in it.
   const auto walk_cost =
@@ -241,7 +240,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         const TripleClass shapely = PairClass(set, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22);
         const auto& near = ladder.Indices(BoundsFor(set, shapely).third);
         for (auto kt = std::upper_bound(near.begin(), near.end(), j); kt != near.end(); ++kt) {
-          if (prev[*kt] <= j) search.Evaluate(i, j, *kt);
+          if (search.Previous(*kt) <= j) search.Evaluate(i, j, *kt);
         }
         const double margin = BoundsFor(set, all_tame).third;
         const auto& wide = ladder.Indices(margin);
@@ -249,7 +248,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         const auto after = std::upper_bound(wide.begin(), wide.end(), j);
         if (static_cast<std::size_t>(wide.end() - after) <= walk_cost) {
           for (auto kt = after; kt != wide.end(); ++kt) {
-            if (prev[*kt] > j) continue;
+            if (search.Previous(*kt) > j) continue;
             if (LambdaBound(p1, p2, search.Point(*kt)) > kShapely) search.Evaluate(i, j, *kt);
           }
           return;
@@ -325,7 +324,7 @@ void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& 
   for (std::size_t uq = q_begin; uq < q_end; ++uq) {
     if (uq % 256 == 0 && search.incumbent.Closed(i)) return;
     if (uq == q1) continue;
-    const double x = positions.x[uq], y = positions.y[uq];
+    const double x = positions.xy[uq].X, y = positions.xy[uq].Y;
     const auto q = static_cast<std::int32_t>(uq);
     fan.ForEachNear(x - p1.X, y - p1.Y, reach, [&](std::int32_t j) {
       if (search.PositionOf(j) != q) EvaluateThinThird(search, set, i, j, q, x, y);
@@ -345,9 +344,8 @@ struct ThinCorner {
 std::vector<std::int32_t> SecondsOf(const Search& search, std::int32_t i,
                                     const std::vector<std::int32_t>& seconds) {
   std::vector<std::int32_t> out;
-  const std::int32_t* prev = search.positions.previous.data();
   for (auto jt = std::upper_bound(seconds.begin(), seconds.end(), i); jt != seconds.end(); ++jt) {
-    if (prev[*jt] <= i && !OnePosition(search, i, *jt)) out.push_back(*jt);
+    if (search.Previous(*jt) <= i && !OnePosition(search, i, *jt)) out.push_back(*jt);
   }
   return out;
 }
@@ -427,6 +425,88 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
   }
 }
 
+// The thin triples of steep pairs: (|dx| + |dy|) / |dx| > kSteepAmplification,
+// so 0 < |dx| < sqrt(2) S / kSteepAmplification. Their corners were allowed
+// in the thin pass only if they pass the smaller margins, so each is checked
+// here against its own.
+void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
+                const StripGrid& grid, double lambda) {
+  const Positions& positions = search.positions;
+  const AmplificationLevels own_levels(set, lambda, [&](int rung) { return ladder.Margin(rung); });
+  // A pair's levels grow with its amplification, and a position one level
+  // allows every wider one allows too. So the pairs that have a level for
+  // both corners have both at positions the widest level allows, which are
+  // few; the others, whose amplification is above `levelled`, are so steep
+  // that |dx| < sqrt(2) S / levelled, and are found among every position.
+  const double levelled = own_levels.LevelledUpTo();
+  const auto levels_of = [&](std::int32_t q) { return ladder.LevelsAllowing(q); };
+  // Evaluates the triples of the pair (a, b), a.X <= b.X, in either order of
+  // its corners, if it is steep and has levels for both corners or not, as
+  // `wide` says: each steep pair is one tier's.
+  const auto pair = [&](std::int32_t qa, const TRealPoint& a, std::int32_t qb, const TRealPoint& b,
+                        bool wide) {
+    const double dx = b.X - a.X;
+    // |dy| <= 2^19 |dx| makes the amplification below 2^20 (1 + 2^-40),
+    // rounding included; checked first since it needs no division.
+    if (dx == 0 || std::fabs(b.Y - a.Y) <= dx * 0x1p19) return;
+    // The same for either order of the pair.
+    const double amplification = Amplification(a, b);
+    if (!(amplification > kSteepAmplification)) return;  // the thin pass's
+    // The corners at the margins of this amplification.
+    const int first_level = own_levels.First(amplification);
+    const int second_level = own_levels.Second(amplification);
+    if ((first_level < 0 || second_level < 0) != wide) return;
+    for (const auto& [first, second] : {std::pair{qa, qb}, std::pair{qb, qa}}) {
+      if (!CandidateLevels::Allows(levels_of(first), first_level) ||
+          !CandidateLevels::Allows(levels_of(second), second_level)) {
+        continue;
+      }
+      const std::int32_t i = positions.FirstIndex(first);
+      if (search.incumbent.Closed(i)) continue;
+      const std::int32_t j = positions.FirstIndexAfter(second, i);
+      if (j >= 0) EvaluateStrip(search, set, grid, i, j);
+    }
+  };
+  // Every pair of `ids` (sorted by X, then id) no farther apart in X than
+  // `window`.
+  const auto pairs_within = [&](const auto& ids, double window, bool wide) {
+    tbb::parallel_for(std::size_t{0}, ids.size(), [&](std::size_t s) {
+      const auto qa = static_cast<std::int32_t>(ids[s]);
+      const TRealPoint& a = positions.xy[static_cast<std::size_t>(qa)];
+      for (std::size_t t = s + 1; t < ids.size(); ++t) {
+        const auto qb = static_cast<std::int32_t>(ids[t]);
+        const TRealPoint& b = positions.xy[static_cast<std::size_t>(qb)];
+        if (b.X - a.X > window) break;
+        pair(qa, a, qb, b, wide);
+      }
+    });
+  };
+  const auto by_x = [&](std::int32_t p, std::int32_t r) {
+    const double px = positions.xy[static_cast<std::size_t>(p)].X;
+    const double rx = positions.xy[static_cast<std::size_t>(r)].X;
+    return px < rx || (px == rx && p < r);
+  };
+  const double window = RoundUp(2 * set.span / kSteepAmplification);
+
+  std::vector<std::int32_t> narrow;
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    const auto id = static_cast<std::int32_t>(q);
+    if (CandidateLevels::Allows(levels_of(id), CandidateLevels::kLevels - 1)) narrow.push_back(id);
+  }
+  tbb::parallel_sort(narrow.begin(), narrow.end(), by_x);
+  pairs_within(narrow, window, false);
+  std::vector<std::int32_t>().swap(narrow);
+
+  if (!(levelled < kInfinity)) return;
+  // The amplification is within 1 + 2^-50 of (|dx| + |dy|) / |dx|, at most
+  // sqrt(2) S / |dx|; twice that covers the rounding of dx.
+  const double wide_window = std::min(window, RoundUp(4 * set.span / levelled));
+  FillLater<std::int32_t> every(positions.size());
+  ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
+  tbb::parallel_sort(every.begin(), every.end(), by_x);
+  pairs_within(every, wide_window, true);
+}
+
 // The thin triples: any first two corners the margins of every triple with a
 // circle allow, and the third in the strip along them. Pairs whose bisector
 // amplification exceeds kSteepAmplification get their own margins.
@@ -442,66 +522,18 @@ void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
                    FirstOccurrences(search.positions, ladder.Indices(first_margin)),
                    ladder.Indices(second_margin));
 
-  // Steep pairs: (|dx| + |dy|) / |dx| > kSteepAmplification, so
-  // 0 < |dx| < sqrt(2) S / kSteepAmplification.
-  // Their corners were allowed above only if they pass the smaller margins,
-  // so each is checked here against its own.
-  const Positions& positions = search.positions;
-  struct Placed {
-    double x, y;
-    std::int32_t q;
-    std::uint8_t levels;  // the ladder levels that allow it
-  };
-  const std::size_t m = positions.size();
-  FillLater<Placed> by_x(m);
-  ParallelLoop(m, [&](std::size_t q) {
-    const auto id = static_cast<std::int32_t>(q);
-    by_x[q] = {positions.x[q], positions.y[q], id, ladder.LevelsAllowing(id)};
-  });
-  tbb::parallel_sort(by_x.begin(), by_x.end(), [](const Placed& a, const Placed& b) {
-    return a.x < b.x || (a.x == b.x && a.q < b.q);
-  });
-  const double window = RoundUp(2 * set.span / kSteepAmplification);
-  const AmplificationLevels own_levels(set, lambda, [&](int rung) { return ladder.Margin(rung); });
-  tbb::parallel_for(std::size_t{0}, m, [&](std::size_t s) {
-    const Placed& pa = by_x[s];
-    for (std::size_t t = s + 1; t < m; ++t) {
-      const Placed& pb = by_x[t];
-      const double dx = pb.x - pa.x;
-      if (dx > window) break;
-      // |dy| <= 2^19 |dx| makes the amplification below 2^20 (1 + 2^-40),
-      // rounding included; checked first since it needs no division.
-      if (dx == 0 || std::fabs(pb.y - pa.y) <= dx * 0x1p19) continue;
-      // The same for either order of the pair.
-      const double a = Amplification({pa.x, pa.y}, {pb.x, pb.y});
-      if (!(a > kSteepAmplification)) continue;  // covered above
-      // The corners at the margins of this amplification.
-      const int first_level = own_levels.First(a), second_level = own_levels.Second(a);
-      for (const auto& [first, second] : {std::pair{&pa, &pb}, std::pair{&pb, &pa}}) {
-        if (!CandidateLevels::Allows(first->levels, first_level) ||
-            !CandidateLevels::Allows(second->levels, second_level)) {
-          continue;
-        }
-        const std::int32_t i = positions.index_list[static_cast<std::size_t>(
-            positions.index_start[static_cast<std::size_t>(first->q)])];
-        if (search.incumbent.Closed(i)) continue;
-        const std::int32_t j = positions.FirstIndexAfter(second->q, i);
-        if (j >= 0) EvaluateStrip(search, set, grid, i, j);
-      }
-    }
-  });
+  SteepPairs(search, set, ladder, grid, lambda);
 }
 
 }  // namespace
 
-std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
-                                        const Positions& positions) {
-  const std::size_t n = points.size();
+std::optional<BestCircle> SearchTriples(const Positions& positions) {
+  const std::size_t n = positions.point_count();
   if (n < 3) return std::nullopt;
   Incumbent incumbent(static_cast<std::int32_t>(n));
   const SetFacts set = StudySet(positions);
   const Screen screen(positions, set, static_cast<std::int32_t>(n));
-  const Search search{points, positions, screen, incumbent};
+  const Search search{positions, screen, incumbent};
   SeedIncumbent(search);
 
   if (positions.size() < kRestrictFrom) {

@@ -14,7 +14,6 @@ namespace bestcircle::fast {
 // that could still win are evaluated, each exactly; engine.cpp lists why the
 // others can be skipped. Runs in parallel; the result does not depend on the
 // schedule.
-std::optional<BestCircle> SearchTriples(std::span<const TRealPoint> points,
-                                        const Positions& positions);
+std::optional<BestCircle> SearchTriples(const Positions& positions);
 
 }  // namespace bestcircle::fast

@@ -94,7 +94,7 @@ SetFacts StudySet(const Positions& positions) {
       tbb::blocked_range<std::size_t>(0, m, 1 << 14), BinaryGrid{},
       [&](const tbb::blocked_range<std::size_t>& range, BinaryGrid part) {
         for (std::size_t q = range.begin(); q != range.end(); ++q) {
-          part.Add(positions.x[q], positions.y[q]);
+          part.Add(positions.xy[q].X, positions.xy[q].Y);
         }
         return part;
       },
@@ -108,7 +108,7 @@ SetFacts StudySet(const Positions& positions) {
   facts.height = RoundUp(hiy - loy);
 
   FillLater<double> xs(m);
-  ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.x[q]; });
+  ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.xy[q].X; });
   ParallelSort(xs.begin(), xs.end());
   facts.min_x_gap = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(m, 1), 1 << 14), kInfinity,

@@ -70,8 +70,8 @@ std::vector<Edge> Edges(const Positions& positions, const std::vector<std::int32
   for (std::size_t e = 0; e < chain.size(); ++e) {
     const auto a = static_cast<std::size_t>(chain[e]);
     const auto b = static_cast<std::size_t>(chain[e + 1 == chain.size() ? 0 : e + 1]);
-    const double ax = positions.x[a], ay = positions.y[a];
-    const double ex = positions.x[b] - ax, ey = positions.y[b] - ay;
+    const double ax = positions.xy[a].X, ay = positions.xy[a].Y;
+    const double ex = positions.xy[b].X - ax, ey = positions.xy[b].Y - ay;
     const double length = (std::fabs(ex) + std::fabs(ey)) * (1 + 0x1p-50);
     edges.push_back({ax, ay, ex, ey, margin * length * (1 + 0x1p-50)});
   }
@@ -142,7 +142,7 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
       [&](const tbb::blocked_range<std::size_t>& r, std::array<double, kDirections> acc) {
         for (std::size_t q = r.begin(); q != r.end(); ++q) {
           for (std::size_t d = 0; d < kDirections; ++d) {
-            acc[d] = std::max(acc[d], cx[d] * positions.x[q] + cy[d] * positions.y[q]);
+            acc[d] = std::max(acc[d], cx[d] * positions.xy[q].X + cy[d] * positions.xy[q].Y);
           }
         }
         return acc;
@@ -155,7 +155,7 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
   ParallelLoop(m, [&](std::size_t q) {
     double depth = std::numeric_limits<double>::infinity();
     for (std::size_t d = 0; d < kDirections; ++d) {
-      depth = std::min(depth, top[d] - (cx[d] * positions.x[q] + cy[d] * positions.y[q]));
+      depth = std::min(depth, top[d] - (cx[d] * positions.xy[q].X + cy[d] * positions.xy[q].Y));
     }
     if (!(depth >= -std::numeric_limits<double>::infinity())) {
       depth = -std::numeric_limits<double>::infinity();
@@ -181,7 +181,7 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
     remaining.resize(outer.size());
     ParallelLoop(outer.size(), [&](std::size_t t) {
       const auto q = static_cast<std::size_t>(outer[t]);
-      remaining[t] = {positions.x[q], positions.y[q], outer[t]};
+      remaining[t] = {positions.xy[q].X, positions.xy[q].Y, outer[t]};
     });
   }
   tbb::parallel_sort(remaining.begin(), remaining.end(), [](const Placed& a, const Placed& b) {
@@ -197,9 +197,9 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
     // ruling nothing out is always right.
     edges += chain.size();
     if (chain.size() < 3 || edges > kMaxEdges) break;
-    std::int32_t least = positions.multiplicity[static_cast<std::size_t>(chain.front())];
+    std::int32_t least = positions.Multiplicity(static_cast<std::size_t>(chain.front()));
     for (const std::int32_t q : chain) {
-      least = std::min(least, positions.multiplicity[static_cast<std::size_t>(q)]);
+      least = std::min(least, positions.Multiplicity(static_cast<std::size_t>(q)));
       layers.vertex[static_cast<std::size_t>(q)] = 1;
     }
     std::erase_if(remaining, [&](const Placed& p) {
@@ -221,7 +221,8 @@ template <class Deep>
 Box InnerBox(const Positions& positions, const std::vector<std::int32_t>& chain, Deep&& deep) {
   Box around;
   for (const std::int32_t q : chain) {
-    around.Add(positions.x[static_cast<std::size_t>(q)], positions.y[static_cast<std::size_t>(q)]);
+    around.Add(positions.xy[static_cast<std::size_t>(q)].X,
+               positions.xy[static_cast<std::size_t>(q)].Y);
   }
   const double cx = around.lox / 2 + around.hix / 2, cy = around.loy / 2 + around.hiy / 2;
   const double wx = around.hix / 2 - around.lox / 2, wy = around.hiy / 2 - around.loy / 2;
@@ -272,7 +273,7 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
       layers.chains.empty() ? Box{} : InnerBox(positions, layers.chains.back(), deep_widest);
   tbb::parallel_for(std::size_t{0}, positions.size(), [&](std::size_t q) {
     if (layers.vertex[q]) return;
-    const double px = positions.x[q], py = positions.y[q];
+    const double px = positions.xy[q].X, py = positions.xy[q].Y;
     if (inner.Holds(px, py)) {
       mask_[q] = 0;  // deep at the widest margin, so at every one
       return;

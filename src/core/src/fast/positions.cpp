@@ -15,17 +15,9 @@
 namespace bestcircle::fast {
 namespace {
 
-// A point with the key that orders the positions: far-out first, then by the
-// coordinates' bits (so that equal positions are adjacent), then by index.
-struct Keyed {
-  double far;
-  std::uint64_t x_bits;
-  std::uint64_t y_bits;
-  std::int32_t index;
-};
-
-bool SamePosition(const Keyed& a, const Keyed& b) {
-  return a.x_bits == b.x_bits && a.y_bits == b.y_bits;
+bool SamePosition(const TRealPoint& a, const TRealPoint& b) {
+  return std::bit_cast<std::uint64_t>(a.X) == std::bit_cast<std::uint64_t>(b.X) &&
+         std::bit_cast<std::uint64_t>(a.Y) == std::bit_cast<std::uint64_t>(b.Y);
 }
 
 Box BoxOf(std::span<const TRealPoint> points) {
@@ -41,35 +33,80 @@ Box BoxOf(std::span<const TRealPoint> points) {
       });
 }
 
+// Moves points[perm[t]] to points[t] for every t, following the cycles of the
+// permutation: one bit a point besides the points themselves.
+void GatherInPlace(std::vector<TRealPoint>& points, const FillLater<std::int32_t>& perm) {
+  const std::size_t n = points.size();
+  std::vector<bool> done(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (done[start]) continue;
+    const TRealPoint first = points[start];
+    std::size_t at = start;
+    while (true) {
+      done[at] = true;
+      const auto from = static_cast<std::size_t>(perm[at]);
+      if (from == start) {
+        points[at] = first;
+        break;
+      }
+      points[at] = points[from];
+      at = from;
+    }
+  }
+}
+
 }  // namespace
 
-Positions GroupPositions(std::span<const TRealPoint> points) {
-  const std::size_t n = points.size();
+Positions GroupPositions(std::vector<TRealPoint>&& points) {
+  // Read in place, and taken over only at the end: a failure before that,
+  // such as a worker that cannot start, leaves the points as they were.
+  std::vector<TRealPoint>& input = points;
+  const std::size_t n = input.size();
   Positions out;
   if (n == 0) return out;
-  const Box box = BoxOf(points);
+  const Box box = BoxOf(input);
   const double cx = box.lox / 2 + box.hix / 2, cy = box.loy / 2 + box.hiy / 2;
-  FillLater<Keyed> keyed(n);
+  // Only an ordering heuristic; scaled so that huge coordinates stay finite.
+  const auto far = [cx, cy](const TRealPoint& p) {
+    const double f = std::fabs(p.X / 4 - cx / 4) + std::fabs(p.Y / 4 - cy / 4);
+    return std::isnan(f) ? 0.0 : f;
+  };
+  // The order: far-out first, then by the coordinates' bits (so that equal
+  // positions are adjacent), then by index. The sort moves 8 bytes a point;
+  // rounding `far` to float keeps its order and leaves few ties, which are
+  // settled from the points themselves.
+  struct Key {
+    float far;
+    std::int32_t index;
+  };
+  FillLater<Key> keys(n);
   ParallelLoop(n, [&](std::size_t t) {
-    const TRealPoint& p = points[t];
-    // Only an ordering heuristic; scaled so that huge coordinates stay finite.
-    const double far = std::fabs(p.X / 4 - cx / 4) + std::fabs(p.Y / 4 - cy / 4);
-    keyed[t] = {std::isnan(far) ? 0.0 : far, std::bit_cast<std::uint64_t>(p.X),
-                std::bit_cast<std::uint64_t>(p.Y), static_cast<std::int32_t>(t)};
+    keys[t] = {static_cast<float>(far(input[t])), static_cast<std::int32_t>(t)};
   });
-  tbb::parallel_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  tbb::parallel_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     if (a.far != b.far) return a.far > b.far;
-    if (a.x_bits != b.x_bits) return a.x_bits < b.x_bits;
-    if (a.y_bits != b.y_bits) return a.y_bits < b.y_bits;
+    const TRealPoint& p = input[static_cast<std::size_t>(a.index)];
+    const TRealPoint& r = input[static_cast<std::size_t>(b.index)];
+    const double fp = far(p), fr = far(r);
+    if (fp != fr) return fp > fr;
+    const auto px = std::bit_cast<std::uint64_t>(p.X), rx = std::bit_cast<std::uint64_t>(r.X);
+    if (px != rx) return px < rx;
+    const auto py = std::bit_cast<std::uint64_t>(p.Y), ry = std::bit_cast<std::uint64_t>(r.Y);
+    if (py != ry) return py < ry;
     return a.index < b.index;
   });
+  out.index_list.resize(n);
+  ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
+  FillLater<Key>().swap(keys);
 
-  // Each run of equal positions is one position, its indices in increasing
-  // order: index_list is the sorted indices, index_start the runs' starts,
-  // found in stretches: counted, then written from each stretch's offset.
-  const auto starts_run = [&](std::size_t t) {
-    return t == 0 || !SamePosition(keyed[t - 1], keyed[t]);
+  const auto point_at = [&](std::size_t t) -> const TRealPoint& {
+    return input[static_cast<std::size_t>(out.index_list[t])];
   };
+  const auto starts_run = [&](std::size_t t) {
+    return t == 0 || !SamePosition(point_at(t - 1), point_at(t));
+  };
+  // Runs of equal positions, counted in stretches; their starts are then
+  // written from each stretch's offset.
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   const std::size_t stretches = (n + kStretch - 1) / kStretch;
   std::vector<std::size_t> offset(stretches + 1, 0);
@@ -83,6 +120,18 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
       1);
   for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
   const std::size_t m = offset[stretches];
+  out.position_of.resize(n);
+
+  if (m == n) {
+    // Every position once: the t-th position is the t-th point of the order.
+    ParallelLoop(n, [&](std::size_t t) {
+      out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
+    });
+    GatherInPlace(input, out.index_list);
+    out.xy = std::move(input);
+    return out;
+  }
+
   out.index_start.resize(m + 1);
   ParallelLoop(
       stretches,
@@ -94,31 +143,32 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
       },
       1);
   out.index_start[m] = static_cast<std::int32_t>(n);
-  out.x.resize(m);
-  out.y.resize(m);
+  out.xy.resize(m);
   out.multiplicity.resize(m);
-  out.index_list.resize(n);
-  out.position_of.resize(n);
   out.previous.resize(n);
   ParallelLoop(m, [&](std::size_t q) {
     const auto begin = static_cast<std::size_t>(out.index_start[q]);
     const auto end = static_cast<std::size_t>(out.index_start[q + 1]);
-    out.x[q] = std::bit_cast<double>(keyed[begin].x_bits);
-    out.y[q] = std::bit_cast<double>(keyed[begin].y_bits);
+    out.xy[q] = point_at(begin);
     out.multiplicity[q] = static_cast<std::int32_t>(end - begin);
     for (std::size_t t = begin; t < end; ++t) {
-      const auto index = static_cast<std::size_t>(keyed[t].index);
-      out.index_list[t] = keyed[t].index;
+      const auto index = static_cast<std::size_t>(out.index_list[t]);
       out.position_of[index] = static_cast<std::int32_t>(q);
-      out.previous[index] = t == begin ? -1 : keyed[t - 1].index;
+      out.previous[index] = t == begin ? -1 : out.index_list[t - 1];
     }
   });
+  std::vector<TRealPoint>().swap(input);
   return out;
 }
 
+Positions GroupPositions(std::span<const TRealPoint> points) {
+  return GroupPositions(std::vector<TRealPoint>(points.begin(), points.end()));
+}
+
 std::int32_t Positions::FirstIndexAfter(std::int32_t q, std::int32_t after) const {
-  const auto begin = index_list.begin() + index_start[static_cast<std::size_t>(q)];
-  const auto end = index_list.begin() + index_start[static_cast<std::size_t>(q) + 1];
+  const auto uq = static_cast<std::size_t>(q);
+  const auto begin = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq));
+  const auto end = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq + 1));
   const auto it = std::upper_bound(begin, end, after);
   return it == end ? -1 : *it;
 }

@@ -57,8 +57,8 @@ bool Estimated(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
 }  // namespace
 
 bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
-                            std::int32_t q1, std::int32_t q2, std::int32_t q3,
-                            std::int32_t need, std::span<const std::int32_t> hints) const {
+                            std::int32_t q1, std::int32_t q2, std::int32_t q3, std::int32_t need,
+                            std::span<const std::int32_t> hints) const {
   Estimate e{};
   if (!Estimated(p1, p2, p3, e)) return false;
   // E + E_d in one closed form: with lambda <= 2^30 and A <= 2^40, R* <=
@@ -69,10 +69,9 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
   if (!(e.lambda <= 0x1p30) || !(e.amplification <= 0x1p40)) return false;
   const double s = set_.span, m = set_.magnitude;
   const double r_star = e.lambda * s * (1 + 0x1p-19);
-  const double delta =
-      RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
-                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
-                      0x1p-49 * r_star + 0x1p-52 * m));
+  const double delta = RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
+                                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
+                                       0x1p-49 * r_star + 0x1p-52 * m));
   const double dp = std::sqrt(e.wx * e.wx + e.wy * e.wy);
   // The witnesses' differences from p1 are rounded too: 2^-50 S more.
   const double t = RoundUp((dp * (1 + 0x1p-50) + 2.1 * delta + 0x1p-50 * s) * (1 + 0x1p-50));
@@ -88,11 +87,11 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
     if (id < 0 || static_cast<std::size_t>(id) >= positions_.size()) return false;
     if (id == q1 || id == q2 || id == q3) return false;
     const auto w = static_cast<std::size_t>(id);
-    const double dx = (positions_.x[w] - p1.X) - e.wx;
-    const double dy2 = (positions_.y[w] - p1.Y) - e.wy;
+    const double dx = (positions_.xy[w].X - p1.X) - e.wx;
+    const double dy2 = (positions_.xy[w].Y - p1.Y) - e.wy;
     // Rounded within 2^-50 relative; t2 carries more than that.
     if (!((dx * dx + dy2 * dy2) * (1 - 0x1p-49) > t2)) return false;
-    outside += positions_.multiplicity[w];
+    outside += positions_.Multiplicity(w);
     return outside > allowed_outside;
   };
   for (std::size_t h = 0; h < hints.size(); ++h) {

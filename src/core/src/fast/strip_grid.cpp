@@ -10,8 +10,7 @@
 namespace bestcircle::fast {
 namespace {
 
-// A few dozen positions a cell: a walk along a line then touches few cells,
-// each read in sequence.
+// A few dozen positions a cell: a walk along a line then touches few cells.
 constexpr double kPositionsPerCell = 32;
 constexpr std::size_t kMaxSide = 2048;
 
@@ -28,9 +27,10 @@ StripGrid::StripGrid(const Positions& positions, const std::vector<std::int32_t>
 
 template <class Id>
 void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
+  xy_ = positions.xy;
   if (m > 0) {
     Box box;
-    for (std::size_t t = 0; t < m; ++t) box.Add(positions.x[id(t)], positions.y[id(t)]);
+    for (std::size_t t = 0; t < m; ++t) box.Add(positions.xy[id(t)].X, positions.xy[id(t)].Y);
     lox_ = box.lox;
     loy_ = box.loy;
     const double hix = box.hix, hiy = box.hiy;
@@ -51,7 +51,7 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   FillLater<std::uint64_t> keyed(m);
   ParallelLoop(m, [&](std::size_t t) {
     const std::size_t q = id(t);
-    const std::size_t cell = Row(positions.y[q]) * nx_ + Column(positions.x[q]);
+    const std::size_t cell = Row(positions.xy[q].Y) * nx_ + Column(positions.xy[q].X);
     keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
   });
   ParallelSort(keyed.begin(), keyed.end());
@@ -59,8 +59,6 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
   const auto cell_at = [&](std::size_t t) { return static_cast<std::size_t>(keyed[t] >> 32); };
   cell_start_.resize(cells + 1);
   cell_list_.resize(m);
-  cell_x_.resize(m);
-  cell_y_.resize(m);
   ParallelLoop(m + 1, [&](std::size_t t) {
     // The cells from the one before t's up to t's own start at t.
     const std::size_t from = t == 0 ? 0 : cell_at(t - 1) + 1;
@@ -71,8 +69,6 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
     if (t == m) return;
     const auto q = static_cast<std::size_t>(keyed[t] & 0xFFFFFFFFu);
     cell_list_[t] = static_cast<std::int32_t>(q);
-    cell_x_[t] = positions.x[q];
-    cell_y_[t] = positions.y[q];
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bestcircle/point.h"
@@ -24,8 +25,9 @@ class StripGrid {
                        Visit&& visit) const {
     ForEachCellNearLine(p, r, half_width, [&](std::size_t cell) {
       for (std::int32_t t = cell_start_[cell]; t < cell_start_[cell + 1]; ++t) {
-        const auto ut = static_cast<std::size_t>(t);
-        visit(cell_list_[ut], cell_x_[ut], cell_y_[ut]);
+        const std::int32_t q = cell_list_[static_cast<std::size_t>(t)];
+        const TRealPoint& at = xy_[static_cast<std::size_t>(q)];
+        visit(q, at.X, at.Y);
       }
     });
   }
@@ -43,10 +45,9 @@ class StripGrid {
 
   double lox_ = 0, loy_ = 0, hx_ = 1, hy_ = 1;
   std::size_t nx_ = 1, ny_ = 1;
+  std::span<const TRealPoint> xy_;
   FillLater<std::int32_t> cell_start_;
   FillLater<std::int32_t> cell_list_;
-  // The coordinates in cell order, so that a walk reads memory in sequence.
-  FillLater<double> cell_x_, cell_y_;
 };
 
 }  // namespace bestcircle::fast

@@ -25,7 +25,6 @@ template <class Pair>
 void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& firsts,
                  const std::vector<std::int32_t>& seconds, const Incumbent& incumbent, Pair&& pair,
                  std::size_t block_size = 16) {
-  const std::int32_t* prev = positions.previous.data();
   std::vector<std::size_t> starts(firsts.size());    // into `seconds`, after i
   std::vector<std::size_t> item_end(firsts.size());  // prefix sums of block counts
   std::size_t items = 0;
@@ -50,7 +49,7 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
       const std::size_t j_end = std::min(seconds.size(), j_begin + block_size);
       for (std::size_t jt = j_begin; jt < j_end && !incumbent.Closed(i); ++jt) {
         const std::int32_t j = seconds[jt];
-        if (prev[j] > i) continue;  // an earlier copy of j's position follows i
+        if (positions.Previous(j) > i) continue;  // an earlier copy of j's position follows i
         pair(i, j);
       }
     }
