@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +25,9 @@
 #include "point_reader.h"
 
 namespace {
+
+// Allocations from this size up are mapped on their own.
+constexpr int kOwnMappingBytes = 256 << 10;
 
 using bestcircle::BestCircle;
 using bestcircle::cli::Complain;
@@ -122,6 +126,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large lists are mapped on their own and given back when freed. By
+  // default the allocator raises this threshold to the largest block freed
+  // so far, after which the search's lists of a few megabytes stay resident
+  // long after they are gone.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   bestcircle::cli::KeepStandardDescriptors();
   bestcircle::cli::ReportFailuresOnAnyThread();
   try {

@@ -34,8 +34,10 @@ TEST_P(ScreenTest, NeverRejectsATripleThatReachesTheBar) {
     if (!circle) continue;
     ++circles;
     const std::int32_t count = CountInside(points, *circle, i, j, k);
-    ASSERT_FALSE(screen.CertainlyBelow(points[i], points[j], points[k], positions.position_of[i],
-                                       positions.position_of[j], positions.position_of[k], count))
+    const auto at = [&](std::size_t u) {
+      return positions.PositionOf(static_cast<std::int32_t>(u));
+    };
+    ASSERT_FALSE(screen.CertainlyBelow(points[i], points[j], points[k], at(i), at(j), at(k), count))
         << "triple " << i << " " << j << " " << k << " holds " << count;
   }
   EXPECT_GT(circles, 1000u);

@@ -38,7 +38,8 @@ struct Entry {
   double along;  // the one that varies
   std::int32_t id;
   bool operator<(const Entry& other) const {
-    return key < other.key || (key == other.key && along < other.along);
+    if (key != other.key) return key < other.key;
+    return along < other.along || (along == other.along && id < other.id);  // +0 and -0
   }
 };
 

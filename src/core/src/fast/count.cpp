@@ -26,58 +26,101 @@ constexpr double kSmallestFilteredR2 = 0x1p-900;
 constexpr std::size_t kFirstBlock = 8;
 constexpr std::size_t kMaxBlock = 256;
 
-// The count over the positions, each holding weight(q) points: once the
-// points found outside exceed `allowed_outside` (corners that test outside
-// not included) the count gives up.
-template <class Weight>
-std::int32_t CountLoop(std::span<const TRealPoint> xy, const Circle& circle, double lo, double hi,
-                       std::int32_t corners_inside, std::int32_t corners_outside,
-                       std::int64_t allowed_outside, std::int32_t need,
-                       std::int32_t* outside_position, Weight weight) {
-  const double xc = circle.Xc;
-  const double yc = circle.Yc;
-  const TRealPoint* p = xy.data();
-  const std::size_t m = xy.size();
-
+// What a count has found so far: points inside and outside.
+struct Tally {
   std::int64_t inside = 0;
   std::int64_t outside = 0;
+};
+
+// The filter's bounds on the squared distance and the exact test between.
+struct Ring {
+  const Circle& circle;
+  double lo, hi;
+};
+
+// Tallies the positions id(t), t in [s, e), each holding weight(q) points.
+template <class Id, class Weight>
+void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Id id,
+                Weight weight, Tally& tally) {
+  const double xc = ring.circle.Xc, yc = ring.circle.Yc;
+  bool uncertain = false;
+  for (std::size_t t = s; t < e; ++t) {
+    const std::size_t q = id(t);
+    const double dx = p[q].X - xc;
+    const double dy = p[q].Y - yc;
+    const double d2 = dx * dx + dy * dy;
+    tally.inside += d2 < ring.lo ? weight(q) : 0;
+    tally.outside += d2 > ring.hi ? weight(q) : 0;
+    uncertain |= !(d2 < ring.lo) && !(d2 > ring.hi);
+  }
+  if (!uncertain) return;
+  for (std::size_t t = s; t < e; ++t) {
+    const std::size_t q = id(t);
+    const double dx = p[q].X - xc;
+    const double dy = p[q].Y - yc;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 < ring.lo || d2 > ring.hi) continue;
+    if (StrictlyInside(ring.circle, p[q])) {
+      tally.inside += weight(q);
+    } else {
+      tally.outside += weight(q);
+    }
+  }
+}
+
+// A position of the block certainly outside, for the next circles to try.
+template <class Id>
+std::int32_t Witness(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Id id) {
+  std::int32_t found = -1;
+  for (std::size_t t = s; t < e; ++t) {
+    const std::size_t q = id(t);
+    const double dx = p[q].X - ring.circle.Xc;
+    const double dy = p[q].Y - ring.circle.Yc;
+    if (dx * dx + dy * dy > ring.hi) found = static_cast<std::int32_t>(q);
+  }
+  return found;
+}
+
+// The count, each position q holding weight(q) points, or `need - 1` once
+// the points outside, corners that test outside not included, exceed
+// `allowed_outside`.
+template <class Weight>
+std::int32_t CountWith(const Positions& positions, const Ring& ring, std::int32_t corners_inside,
+                       std::int32_t corners_outside, std::int64_t allowed_outside,
+                       std::int32_t need, std::int32_t* outside_position, Weight weight) {
+  const TRealPoint* p = positions.xy.data();
+  const std::size_t m = positions.size();
+  const auto lost = [&](const Tally& tally) {
+    return tally.outside - corners_outside > allowed_outside;
+  };
+  // The far-out positions first, in blocks that grow: most circles lose to
+  // one of the first few.
+  const std::int32_t* far = positions.far_first.data();
+  const std::size_t far_count = positions.far_first.size();
+  const auto far_id = [far](std::size_t t) { return static_cast<std::size_t>(far[t]); };
+  Tally tally;
   std::size_t block = kFirstBlock;
-  for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
-    const std::size_t e = std::min(m, s + block);
-    bool uncertain = false;
-    for (std::size_t q = s; q < e; ++q) {
-      const double dx = p[q].X - xc;
-      const double dy = p[q].Y - yc;
-      const double d2 = dx * dx + dy * dy;
-      inside += d2 < lo ? weight(q) : 0;
-      outside += d2 > hi ? weight(q) : 0;
-      uncertain |= !(d2 < lo) && !(d2 > hi);
-    }
-    if (uncertain) {
-      for (std::size_t q = s; q < e; ++q) {
-        const double dx = p[q].X - xc;
-        const double dy = p[q].Y - yc;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 < lo || d2 > hi) continue;
-        if (StrictlyInside(circle, p[q])) {
-          inside += weight(q);
-        } else {
-          outside += weight(q);
-        }
-      }
-    }
-    if (outside - corners_outside > allowed_outside) {
-      if (outside_position) {
-        for (std::size_t q = s; q < e; ++q) {
-          const double dx = p[q].X - xc;
-          const double dy = p[q].Y - yc;
-          if (dx * dx + dy * dy > hi) *outside_position = static_cast<std::int32_t>(q);
-        }
-      }
+  for (std::size_t s = 0; s < far_count; s += block, block = std::min(block * 2, kMaxBlock)) {
+    const std::size_t e = std::min(far_count, s + block);
+    TallyBlock(p, ring, s, e, far_id, weight, tally);
+    if (lost(tally)) {
+      if (outside_position) *outside_position = Witness(p, ring, s, e, far_id);
       return need - 1;
     }
   }
-  return static_cast<std::int32_t>(inside - corners_inside);
+  if (far_count == m) return static_cast<std::int32_t>(tally.inside - corners_inside);
+  // Then every position in order, counted afresh.
+  const auto id = [](std::size_t t) { return t; };
+  tally = {};
+  for (std::size_t s = 0; s < m; s += kMaxBlock) {
+    const std::size_t e = std::min(m, s + kMaxBlock);
+    TallyBlock(p, ring, s, e, id, weight, tally);
+    if (lost(tally)) {
+      if (outside_position) *outside_position = Witness(p, ring, s, e, id);
+      return need - 1;
+    }
+  }
+  return static_cast<std::int32_t>(tally.inside - corners_inside);
 }
 
 }  // namespace
@@ -99,13 +142,14 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
   const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
   const double lo = filter ? r2 * (1 - kFilterSlack) : -1.0;
   const double hi = filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
+  const Ring ring{circle, lo, hi};
   if (positions.Distinct()) {
-    return CountLoop(positions.xy, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
-                     need, outside_position, [](std::size_t) { return 1; });
+    return CountWith(positions, ring, corners_inside, corners_outside, allowed_outside, need,
+                     outside_position, [](std::size_t) { return 1; });
   }
   const std::int32_t* mult = positions.multiplicity.data();
-  return CountLoop(positions.xy, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
-                   need, outside_position, [mult](std::size_t q) { return mult[q]; });
+  return CountWith(positions, ring, corners_inside, corners_outside, allowed_outside, need,
+                   outside_position, [mult](std::size_t q) { return mult[q]; });
 }
 
 }  // namespace bestcircle::fast

@@ -62,9 +62,7 @@ struct Search {
   const Screen& screen;
   Incumbent& incumbent;
 
-  std::int32_t PositionOf(std::int32_t t) const {
-    return positions.position_of[static_cast<std::size_t>(t)];
-  }
+  std::int32_t PositionOf(std::int32_t t) const { return positions.PositionOf(t); }
   const TRealPoint& Point(std::int32_t t) const {
     return positions.xy[static_cast<std::size_t>(PositionOf(t))];
   }
@@ -110,10 +108,11 @@ std::vector<std::int32_t> FirstOccurrences(const Positions& positions,
 // the winning count and lets the passes stop early.
 void SeedIncumbent(const Search& search) {
   constexpr std::int32_t kSeedPositions = 24;
-  // Position ids run far-out first: the first indices of the farthest ones.
+  // The first indices of the farthest positions.
+  const auto& far = search.positions.far_first;
   std::vector<std::int32_t> seeds;
-  for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
-    seeds.push_back(search.positions.FirstIndex(static_cast<std::int32_t>(q)));
+  for (std::size_t t = 0; t < far.size() && t < std::size_t{kSeedPositions}; ++t) {
+    seeds.push_back(search.positions.FirstIndex(far[t]));
   }
   std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
@@ -501,6 +500,9 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
   // The amplification is within 1 + 2^-50 of (|dx| + |dy|) / |dx|, at most
   // sqrt(2) S / |dx|; twice that covers the rounding of dx.
   const double wide_window = std::min(window, RoundUp(4 * set.span / levelled));
+  // Every pair with distinct X is at least min_x_gap apart in X, rounding
+  // included: most sets have no pair that steep.
+  if (wide_window < set.min_x_gap) return;
   FillLater<std::int32_t> every(positions.size());
   ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
   tbb::parallel_sort(every.begin(), every.end(), by_x);

@@ -10,10 +10,9 @@ namespace bestcircle::fast {
 Ladder::Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
     : levels_(positions, base_margin, beyond),
       indices_(CandidateLevels::kLevels),
+      point_count_(positions.point_count()),
       position_count_(positions.size()) {
-  const std::size_t n = positions.position_of.size();
-  all_.resize(n);
-  std::iota(all_.begin(), all_.end(), 0);
+  const std::size_t n = point_count_;
   // Each stretch of indices fills its own lists, joined in order after.
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   using Lists = std::array<std::vector<std::int32_t>, CandidateLevels::kLevels>;
@@ -21,7 +20,7 @@ Ladder::Ladder(const Positions& positions, double base_margin, std::int64_t beyo
   tbb::parallel_for(std::size_t{0}, stretches.size(), [&](std::size_t piece) {
     Lists& lists = stretches[piece];
     for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch); ++t) {
-      const std::int32_t q = positions.position_of[t];
+      const std::int32_t q = positions.PositionOf(static_cast<std::int32_t>(t));
       for (int level = 0; level < CandidateLevels::kLevels; ++level) {
         if (!levels_.All(level) && levels_.Allowed(level, q)) {
           lists[static_cast<std::size_t>(level)].push_back(Index(t));
@@ -34,6 +33,14 @@ Ladder::Ladder(const Positions& positions, double base_margin, std::int64_t beyo
       indices_[level].insert(indices_[level].end(), lists[level].begin(), lists[level].end());
     }
   }
+}
+
+const std::vector<std::int32_t>& Ladder::All() const {
+  std::call_once(all_listed_, [this] {
+    all_.resize(point_count_);
+    std::iota(all_.begin(), all_.end(), 0);
+  });
+  return all_;
 }
 
 std::vector<std::int32_t> Ladder::PositionsAt(int level) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -37,17 +38,21 @@ class Ladder {
   // The indices whose positions the margin allows.
   const std::vector<std::int32_t>& Indices(double margin) const {
     const int level = levels_.LevelFor(margin);
-    if (level < 0 || levels_.All(level)) return all_;
+    if (level < 0 || levels_.All(level)) return All();
     return indices_[static_cast<std::size_t>(level)];
   }
-  const std::vector<std::int32_t>& All() const { return all_; }
+  // Every index, listed the first time it is asked for: where the layers
+  // rule out most positions, it never is.
+  const std::vector<std::int32_t>& All() const;
 
  private:
   static std::int32_t Index(std::size_t t) { return static_cast<std::int32_t>(t); }
 
   CandidateLevels levels_;
   std::vector<std::vector<std::int32_t>> indices_;
-  std::vector<std::int32_t> all_;
+  std::size_t point_count_;
+  mutable std::once_flag all_listed_;
+  mutable std::vector<std::int32_t> all_;
   std::size_t position_count_;
 };
 

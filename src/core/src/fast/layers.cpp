@@ -110,9 +110,9 @@ constexpr int kDirections = 32;
 constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 
 // A position keyed by its depth inside the extreme positions, ties to the
-// smaller id.
+// smaller id. A float depth keeps the key at 8 bytes a position.
 struct Keyed {
-  double depth;
+  float depth;
   std::int32_t q;
   bool operator<(const Keyed& other) const {
     return depth < other.depth || (depth == other.depth && q < other.q);
@@ -160,7 +160,7 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
     if (!(depth >= -std::numeric_limits<double>::infinity())) {
       depth = -std::numeric_limits<double>::infinity();
     }
-    keyed[q] = {depth, static_cast<std::int32_t>(q)};
+    keyed[q] = {static_cast<float>(depth), static_cast<std::int32_t>(q)};
   });
   const std::size_t keep = std::max(kPeelAll, m / 16);
   std::nth_element(std::execution::par, keyed.begin(),

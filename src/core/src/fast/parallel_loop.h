@@ -2,10 +2,10 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <execution>
 
 namespace bestcircle::fast {
 
@@ -19,14 +19,16 @@ void ParallelLoop(std::size_t n, Body&& body, std::size_t grain = 4096) {
                     });
 }
 
-// Sorts on the workers when the range is large; a small one is sorted on the
-// calling thread, without waking them.
+// Sorts on the workers when the range is large, in place: a parallel sort
+// that merges through a buffer as large as the range would double the memory
+// of the largest lists. A small range is sorted on the calling thread,
+// without waking them.
 template <class It>
 void ParallelSort(It begin, It end) {
   if (end - begin < 4096) {
     std::sort(begin, end);
   } else {
-    std::sort(std::execution::par, begin, end);
+    tbb::parallel_sort(begin, end);
   }
 }
 

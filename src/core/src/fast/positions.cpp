@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 #include "fast/box.h"
 #include "fast/parallel_loop.h"
@@ -33,27 +34,8 @@ Box BoxOf(std::span<const TRealPoint> points) {
       });
 }
 
-// Moves points[perm[t]] to points[t] for every t, following the cycles of the
-// permutation: one bit a point besides the points themselves.
-void GatherInPlace(std::vector<TRealPoint>& points, const FillLater<std::int32_t>& perm) {
-  const std::size_t n = points.size();
-  std::vector<bool> done(n, false);
-  for (std::size_t start = 0; start < n; ++start) {
-    if (done[start]) continue;
-    const TRealPoint first = points[start];
-    std::size_t at = start;
-    while (true) {
-      done[at] = true;
-      const auto from = static_cast<std::size_t>(perm[at]);
-      if (from == start) {
-        points[at] = first;
-        break;
-      }
-      points[at] = points[from];
-      at = from;
-    }
-  }
-}
+// How many far-out positions counts and screens try first.
+constexpr std::size_t kFarFirst = 1024;
 
 }  // namespace
 
@@ -72,9 +54,9 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
     return std::isnan(f) ? 0.0 : f;
   };
   // The order: far-out first, then by the coordinates' bits (so that equal
-  // positions are adjacent), then by index. The sort moves 8 bytes a point;
-  // rounding `far` to float keeps its order and leaves few ties, which are
-  // settled from the points themselves.
+  // positions are adjacent), then by index. The sort moves 8 bytes a point,
+  // `far` rounded to float, which keeps its order; the runs of equal keys
+  // are then put in order from the points themselves, a run at a time.
   struct Key {
     float far;
     std::int32_t index;
@@ -83,27 +65,52 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
   ParallelLoop(n, [&](std::size_t t) {
     keys[t] = {static_cast<float>(far(input[t])), static_cast<std::int32_t>(t)};
   });
-  tbb::parallel_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.far != b.far) return a.far > b.far;
-    const TRealPoint& p = input[static_cast<std::size_t>(a.index)];
-    const TRealPoint& r = input[static_cast<std::size_t>(b.index)];
-    const double fp = far(p), fr = far(r);
-    if (fp != fr) return fp > fr;
-    const auto px = std::bit_cast<std::uint64_t>(p.X), rx = std::bit_cast<std::uint64_t>(r.X);
-    if (px != rx) return px < rx;
-    const auto py = std::bit_cast<std::uint64_t>(p.Y), ry = std::bit_cast<std::uint64_t>(r.Y);
-    if (py != ry) return py < ry;
-    return a.index < b.index;
+  tbb::parallel_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.far > b.far || (a.far == b.far && a.index < b.index);
   });
-  out.index_list.resize(n);
-  ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
-  FillLater<Key>().swap(keys);
-
-  const auto point_at = [&](std::size_t t) -> const TRealPoint& {
-    return input[static_cast<std::size_t>(out.index_list[t])];
+  struct Full {
+    double far;
+    std::uint64_t x_bits, y_bits;
+    std::int32_t index;
+    bool operator<(const Full& o) const {
+      if (far != o.far) return far > o.far;
+      if (x_bits != o.x_bits) return x_bits < o.x_bits;
+      if (y_bits != o.y_bits) return y_bits < o.y_bits;
+      return index < o.index;
+    }
+  };
+  constexpr std::size_t kRunStretch = std::size_t{1} << 16;
+  ParallelLoop((n + kRunStretch - 1) / kRunStretch,
+               [&](std::size_t piece) {
+                 std::vector<Full> run;
+                 // The runs that start in this stretch, wherever they end.
+                 for (std::size_t t = piece * kRunStretch;
+                      t < std::min(n, (piece + 1) * kRunStretch);) {
+                   if (t > 0 && keys[t - 1].far == keys[t].far) {
+                     ++t;
+                     continue;
+                   }
+                   std::size_t end = t + 1;
+                   while (end < n && keys[end].far == keys[t].far) ++end;
+                   if (end - t > 1) {
+                     run.clear();
+                     for (std::size_t u = t; u < end; ++u) {
+                       const TRealPoint& p = input[static_cast<std::size_t>(keys[u].index)];
+                       run.push_back({far(p), std::bit_cast<std::uint64_t>(p.X),
+                                      std::bit_cast<std::uint64_t>(p.Y), keys[u].index});
+                     }
+                     std::sort(run.begin(), run.end());
+                     for (std::size_t u = t; u < end; ++u) keys[u].index = run[u - t].index;
+                   }
+                   t = end;
+                 }
+               },
+               1);
+  const auto key_point = [&](std::size_t t) -> const TRealPoint& {
+    return input[static_cast<std::size_t>(keys[t].index)];
   };
   const auto starts_run = [&](std::size_t t) {
-    return t == 0 || !SamePosition(point_at(t - 1), point_at(t));
+    return t == 0 || !SamePosition(key_point(t - 1), key_point(t));
   };
   // Runs of equal positions, counted in stretches; their starts are then
   // written from each stretch's offset.
@@ -120,18 +127,18 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       1);
   for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
   const std::size_t m = offset[stretches];
-  out.position_of.resize(n);
-
   if (m == n) {
-    // Every position once: the t-th position is the t-th point of the order.
-    ParallelLoop(n, [&](std::size_t t) {
-      out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
-    });
-    GatherInPlace(input, out.index_list);
+    // Every position once: position q is index q.
+    out.far_first.resize(std::min(n, kFarFirst));
+    for (std::size_t t = 0; t < out.far_first.size(); ++t) out.far_first[t] = keys[t].index;
     out.xy = std::move(input);
     return out;
   }
 
+  // Positions in the order found, far-out first.
+  out.far_first.resize(std::min(m, kFarFirst));
+  std::iota(out.far_first.begin(), out.far_first.end(), 0);
+  out.position_of.resize(n);
   out.index_start.resize(m + 1);
   ParallelLoop(
       stretches,
@@ -143,6 +150,12 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       },
       1);
   out.index_start[m] = static_cast<std::int32_t>(n);
+  out.index_list.resize(n);
+  ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
+  FillLater<Key>().swap(keys);
+  const auto point_at = [&](std::size_t t) -> const TRealPoint& {
+    return input[static_cast<std::size_t>(out.index_list[t])];
+  };
   out.xy.resize(m);
   out.multiplicity.resize(m);
   out.previous.resize(n);
@@ -166,9 +179,10 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
 }
 
 std::int32_t Positions::FirstIndexAfter(std::int32_t q, std::int32_t after) const {
+  if (Distinct()) return q > after ? q : -1;
   const auto uq = static_cast<std::size_t>(q);
-  const auto begin = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq));
-  const auto end = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq + 1));
+  const auto begin = index_list.begin() + index_start[uq];
+  const auto end = index_list.begin() + index_start[uq + 1];
   const auto it = std::upper_bound(begin, end, after);
   return it == end ? -1 : *it;
 }

@@ -101,11 +101,11 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
     }
     if (outside_now(hints[h])) return true;
   }
-  const std::size_t witnesses =
-      std::min(positions_.size(),
-               std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
+  const auto& far = positions_.far_first;
+  const std::size_t witnesses = std::min(
+      far.size(), std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
   for (std::size_t w = 0; w < witnesses; ++w) {
-    const auto id = static_cast<std::int32_t>(w);
+    const std::int32_t id = far[w];
     if (std::find(hints.begin(), hints.end(), id) != hints.end()) continue;  // counted above
     if (outside_now(id)) return true;
   }
