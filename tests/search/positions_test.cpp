@@ -1,0 +1,135 @@
+// Grouping the points into positions: every index maps to a position with its
+// bits, copies share one and are listed in increasing order, the far-out list
+// runs farthest first, and a set of distinct points is taken over without a
+// copy.
+
+#include "fast/positions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+std::pair<std::uint64_t, std::uint64_t> Bits(const TRealPoint& p) {
+  return {std::bit_cast<std::uint64_t>(p.X), std::bit_cast<std::uint64_t>(p.Y)};
+}
+
+// Every index, read back through its position, and the copies' bookkeeping.
+void ExpectGroupedExactly(const std::vector<TRealPoint>& points, const Positions& positions) {
+  const auto n = static_cast<std::int32_t>(points.size());
+  ASSERT_EQ(positions.point_count(), points.size());
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+  for (std::size_t q = 0; q < positions.size(); ++q) seen.insert(Bits(positions.xy[q]));
+  EXPECT_EQ(seen.size(), positions.size()) << "two positions with the same bits";
+  std::int64_t held = 0;
+  for (std::size_t q = 0; q < positions.size(); ++q) held += positions.Multiplicity(q);
+  EXPECT_EQ(held, n);
+  for (std::int32_t t = 0; t < n; ++t) {
+    const std::int32_t q = positions.PositionOf(t);
+    ASSERT_GE(q, 0);
+    ASSERT_LT(static_cast<std::size_t>(q), positions.size());
+    EXPECT_EQ(Bits(positions.xy[static_cast<std::size_t>(q)]),
+              Bits(points[static_cast<std::size_t>(t)]));
+    // The previous index at the same position is the last copy before t.
+    std::int32_t previous = -1;
+    for (std::int32_t u = t - 1; u >= 0 && previous < 0; --u) {
+      if (Bits(points[static_cast<std::size_t>(u)]) == Bits(points[static_cast<std::size_t>(t)])) {
+        previous = u;
+      }
+    }
+    EXPECT_EQ(positions.Previous(t), previous) << "index " << t;
+    if (previous < 0) {
+      EXPECT_EQ(positions.FirstIndex(q), t);
+    }
+    EXPECT_EQ(positions.FirstIndexAfter(q, previous), t);
+    const std::int32_t next = positions.FirstIndexAfter(q, t);
+    EXPECT_TRUE(next > t || next == -1);
+  }
+}
+
+double Far(const Positions& positions, std::int32_t q) {
+  double lox = INFINITY, hix = -INFINITY, loy = INFINITY, hiy = -INFINITY;
+  for (const TRealPoint& p : positions.xy) {
+    lox = std::min(lox, p.X);
+    hix = std::max(hix, p.X);
+    loy = std::min(loy, p.Y);
+    hiy = std::max(hiy, p.Y);
+  }
+  const TRealPoint& p = positions.xy[static_cast<std::size_t>(q)];
+  return std::fabs(p.X - (lox / 2 + hix / 2)) + std::fabs(p.Y - (loy / 2 + hiy / 2));
+}
+
+// The far-out list: distinct positions, farthest first, and no position left
+// out that lies farther than the last one listed.
+void ExpectFarFirst(const Positions& positions) {
+  const auto& far = positions.far_first;
+  ASSERT_EQ(far.size(), std::min<std::size_t>(positions.size(), 1024));
+  EXPECT_EQ(std::set<std::int32_t>(far.begin(), far.end()).size(), far.size());
+  for (std::size_t t = 1; t < far.size(); ++t) {
+    EXPECT_GE(Far(positions, far[t - 1]) * (1 + 0x1p-20), Far(positions, far[t])) << t;
+  }
+  if (far.empty() || far.size() == positions.size()) return;
+  const std::set<std::int32_t> listed(far.begin(), far.end());
+  const double last = Far(positions, far.back());
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    const auto id = static_cast<std::int32_t>(q);
+    if (listed.count(id) == 0) {
+      EXPECT_LE(Far(positions, id), last * (1 + 0x1p-20)) << q;
+    }
+  }
+}
+
+TEST(PositionsTest, DistinctPointsAreTheirOwnPositionsWithoutACopy) {
+  std::mt19937_64 rng(31);
+  std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, 3000, rng);
+  const std::vector<TRealPoint> kept = points;
+  const TRealPoint* storage = points.data();
+  const Positions positions = GroupPositions(std::move(points));
+  EXPECT_TRUE(positions.Distinct());
+  EXPECT_EQ(positions.xy.data(), storage);
+  ExpectGroupedExactly(kept, positions);
+  ExpectFarFirst(positions);
+}
+
+struct Case {
+  const char* name;
+  std::vector<TRealPoint> points;
+};
+
+class PositionsCaseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PositionsCaseTest, GroupsEveryIndexExactly) {
+  const auto& points = GetParam().points;
+  const Positions positions = GroupPositions(points);
+  ExpectGroupedExactly(points, positions);
+  ExpectFarFirst(positions);
+}
+
+std::vector<TRealPoint> LatticeWithCopies() {
+  std::mt19937_64 rng(5);
+  return families::Generate(families::Family::kLattice, 5000, rng);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PositionsCaseTest,
+    ::testing::Values(Case{"one", {{1, 2}}},
+                      Case{"copies_apart", {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}}},
+                      // +0 and -0 compare equal but are two positions.
+                      Case{"signed_zeros", {{0.0, 0.0}, {-0.0, 0.0}, {0.0, -0.0}, {0.0, 0.0}}},
+                      Case{"lattice_with_copies", LatticeWithCopies()}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace bestcircle::fast
