@@ -1,7 +1,7 @@
 // Grouping the points into positions: every index maps to a position with its
-// bits, copies share one and are listed in increasing order, the far-out list
-// runs farthest first, and a set of distinct points is taken over without a
-// copy.
+// bits, copies share one and are listed in increasing order, the positions
+// run farthest out first, and a set of distinct points is sorted in its own
+// storage, without a copy.
 
 #include "fast/positions.h"
 
@@ -59,7 +59,8 @@ void ExpectGroupedExactly(const std::vector<TRealPoint>& points, const Positions
   }
 }
 
-double Far(const Positions& positions, std::int32_t q) {
+// Each position's distance from the middle of the box, in the L1 norm.
+std::vector<double> Far(const Positions& positions) {
   double lox = INFINITY, hix = -INFINITY, loy = INFINITY, hiy = -INFINITY;
   for (const TRealPoint& p : positions.xy) {
     lox = std::min(lox, p.X);
@@ -67,31 +68,22 @@ double Far(const Positions& positions, std::int32_t q) {
     loy = std::min(loy, p.Y);
     hiy = std::max(hiy, p.Y);
   }
-  const TRealPoint& p = positions.xy[static_cast<std::size_t>(q)];
-  return std::fabs(p.X - (lox / 2 + hix / 2)) + std::fabs(p.Y - (loy / 2 + hiy / 2));
+  std::vector<double> far;
+  for (const TRealPoint& p : positions.xy) {
+    far.push_back(std::fabs(p.X - (lox / 2 + hix / 2)) + std::fabs(p.Y - (loy / 2 + hiy / 2)));
+  }
+  return far;
 }
 
-// The far-out list: distinct positions, farthest first, and no position left
-// out that lies farther than the last one listed.
+// The positions run farthest out first.
 void ExpectFarFirst(const Positions& positions) {
-  const auto& far = positions.far_first;
-  ASSERT_EQ(far.size(), std::min<std::size_t>(positions.size(), 1024));
-  EXPECT_EQ(std::set<std::int32_t>(far.begin(), far.end()).size(), far.size());
-  for (std::size_t t = 1; t < far.size(); ++t) {
-    EXPECT_GE(Far(positions, far[t - 1]) * (1 + 0x1p-20), Far(positions, far[t])) << t;
-  }
-  if (far.empty() || far.size() == positions.size()) return;
-  const std::set<std::int32_t> listed(far.begin(), far.end());
-  const double last = Far(positions, far.back());
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    const auto id = static_cast<std::int32_t>(q);
-    if (listed.count(id) == 0) {
-      EXPECT_LE(Far(positions, id), last * (1 + 0x1p-20)) << q;
-    }
+  const std::vector<double> far = Far(positions);
+  for (std::size_t q = 1; q < far.size(); ++q) {
+    EXPECT_GE(far[q - 1] * (1 + 0x1p-20), far[q]) << q;
   }
 }
 
-TEST(PositionsTest, DistinctPointsAreTheirOwnPositionsWithoutACopy) {
+TEST(PositionsTest, DistinctPointsAreSortedWithoutACopy) {
   std::mt19937_64 rng(31);
   std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, 3000, rng);
   const std::vector<TRealPoint> kept = points;

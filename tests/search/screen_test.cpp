@@ -27,25 +27,22 @@ TEST_P(ScreenTest, NeverRejectsATripleThatReachesTheBar) {
   const Screen screen(positions, StudySet(positions), static_cast<std::int32_t>(points.size()));
   std::size_t circles = 0;
   for (int t = 0; t < 20000; ++t) {
-    const std::size_t i = rng() % points.size(), j = rng() % points.size(),
-                      k = rng() % points.size();
+    const std::size_t i = rng() % points.size(), j = rng() % points.size(), k = rng() % points.size();
     if (i == j || j == k || i == k) continue;
     const auto circle = CircleThrough(points[i], points[j], points[k]);
     if (!circle) continue;
     ++circles;
     const std::int32_t count = CountInside(points, *circle, i, j, k);
-    const auto at = [&](std::size_t u) {
-      return positions.PositionOf(static_cast<std::int32_t>(u));
-    };
-    ASSERT_FALSE(screen.CertainlyBelow(points[i], points[j], points[k], at(i), at(j), at(k), count))
+    ASSERT_FALSE(screen.CertainlyBelow(points[i], points[j], points[k],
+                                       positions.position_of[i], positions.position_of[j],
+                                       positions.position_of[k], count))
         << "triple " << i << " " << j << " " << k << " holds " << count;
   }
   EXPECT_GT(circles, 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ScreenTest,
-                         ::testing::Values(families::Family::kLattice,
-                                           families::Family::kCocircular,
+                         ::testing::Values(families::Family::kLattice, families::Family::kCocircular,
                                            families::Family::kProposal, families::Family::kPixels,
                                            families::Family::kJitteredCircle,
                                            families::Family::kShifted),

@@ -38,14 +38,13 @@ struct Ring {
   double lo, hi;
 };
 
-// Tallies the positions id(t), t in [s, e), each holding weight(q) points.
-template <class Id, class Weight>
-void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Id id,
-                Weight weight, Tally& tally) {
+// Tallies the positions [s, e), position q holding weight(q) points.
+template <class Weight>
+void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Weight weight,
+                Tally& tally) {
   const double xc = ring.circle.Xc, yc = ring.circle.Yc;
   bool uncertain = false;
-  for (std::size_t t = s; t < e; ++t) {
-    const std::size_t q = id(t);
+  for (std::size_t q = s; q < e; ++q) {
     const double dx = p[q].X - xc;
     const double dy = p[q].Y - yc;
     const double d2 = dx * dx + dy * dy;
@@ -54,8 +53,7 @@ void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_
     uncertain |= !(d2 < ring.lo) && !(d2 > ring.hi);
   }
   if (!uncertain) return;
-  for (std::size_t t = s; t < e; ++t) {
-    const std::size_t q = id(t);
+  for (std::size_t q = s; q < e; ++q) {
     const double dx = p[q].X - xc;
     const double dy = p[q].Y - yc;
     const double d2 = dx * dx + dy * dy;
@@ -68,12 +66,10 @@ void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_
   }
 }
 
-// A position of the block certainly outside, for the next circles to try.
-template <class Id>
-std::int32_t Witness(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Id id) {
+// A position of [s, e) certainly outside, for the next circles to try.
+std::int32_t Witness(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e) {
   std::int32_t found = -1;
-  for (std::size_t t = s; t < e; ++t) {
-    const std::size_t q = id(t);
+  for (std::size_t q = s; q < e; ++q) {
     const double dx = p[q].X - ring.circle.Xc;
     const double dy = p[q].Y - ring.circle.Yc;
     if (dx * dx + dy * dy > ring.hi) found = static_cast<std::int32_t>(q);
@@ -81,42 +77,22 @@ std::int32_t Witness(const TRealPoint* p, const Ring& ring, std::size_t s, std::
   return found;
 }
 
-// The count, each position q holding weight(q) points, or `need - 1` once
-// the points outside, corners that test outside not included, exceed
-// `allowed_outside`.
+// The count, position q holding weight(q) points, or `need - 1` once the
+// points outside, corners that test outside not included, exceed
+// `allowed_outside`. Far-out positions come first, in blocks that grow.
 template <class Weight>
 std::int32_t CountWith(const Positions& positions, const Ring& ring, std::int32_t corners_inside,
                        std::int32_t corners_outside, std::int64_t allowed_outside,
                        std::int32_t need, std::int32_t* outside_position, Weight weight) {
   const TRealPoint* p = positions.xy.data();
   const std::size_t m = positions.size();
-  const auto lost = [&](const Tally& tally) {
-    return tally.outside - corners_outside > allowed_outside;
-  };
-  // The far-out positions first, in blocks that grow: most circles lose to
-  // one of the first few.
-  const std::int32_t* far = positions.far_first.data();
-  const std::size_t far_count = positions.far_first.size();
-  const auto far_id = [far](std::size_t t) { return static_cast<std::size_t>(far[t]); };
   Tally tally;
   std::size_t block = kFirstBlock;
-  for (std::size_t s = 0; s < far_count; s += block, block = std::min(block * 2, kMaxBlock)) {
-    const std::size_t e = std::min(far_count, s + block);
-    TallyBlock(p, ring, s, e, far_id, weight, tally);
-    if (lost(tally)) {
-      if (outside_position) *outside_position = Witness(p, ring, s, e, far_id);
-      return need - 1;
-    }
-  }
-  if (far_count == m) return static_cast<std::int32_t>(tally.inside - corners_inside);
-  // Then every position in order, counted afresh.
-  const auto id = [](std::size_t t) { return t; };
-  tally = {};
-  for (std::size_t s = 0; s < m; s += kMaxBlock) {
-    const std::size_t e = std::min(m, s + kMaxBlock);
-    TallyBlock(p, ring, s, e, id, weight, tally);
-    if (lost(tally)) {
-      if (outside_position) *outside_position = Witness(p, ring, s, e, id);
+  for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
+    const std::size_t e = std::min(m, s + block);
+    TallyBlock(p, ring, s, e, weight, tally);
+    if (tally.outside - corners_outside > allowed_outside) {
+      if (outside_position) *outside_position = Witness(p, ring, s, e);
       return need - 1;
     }
   }

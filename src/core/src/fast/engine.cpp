@@ -57,6 +57,10 @@ namespace {
 // Below this many positions every triple is cheaper than the layers.
 constexpr std::size_t kRestrictFrom = 48;
 
+// How many indices ahead a loop over third corners by index fetches their
+// coordinates.
+constexpr std::ptrdiff_t kAhead = 16;
+
 struct Search {
   const Positions& positions;
   const Screen& screen;
@@ -67,19 +71,37 @@ struct Search {
     return positions.xy[static_cast<std::size_t>(PositionOf(t))];
   }
   std::int32_t Previous(std::int32_t t) const { return positions.Previous(t); }
+  // Calls third(k) for each k of `list` (indices in increasing order) after
+  // j that is the first index of its position after j. The positions are in
+  // far-out order, not in index order, so coordinates are fetched ahead.
+  template <class Third>
+  void ForEachFirstAfter(const std::vector<std::int32_t>& list, std::int32_t j,
+                         Third&& third) const {
+    const auto end = list.end();
+    for (auto kt = std::upper_bound(list.begin(), end, j); kt != end; ++kt) {
+      if (end - kt > kAhead) __builtin_prefetch(&Point(*(kt + kAhead)));
+      if (Previous(*kt) <= j) third(*kt);
+    }
+  }
 
   // Evaluates one triple exactly and offers it if it reaches the bar.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k) const {
+    Evaluate(i, j, k, PositionOf(k), Point(k));
+  }
+  // The same, with the third corner's position and coordinates at hand: the
+  // passes that find third corners by position read them in sequence, where
+  // looking them up by index would read memory all over the points.
+  void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t qk,
+                const TRealPoint& p3) const {
     const std::int32_t need = incumbent.Need(i);
     const auto n = static_cast<std::int32_t>(positions.point_count());
     if (need > n - 3) return;
-    const TRealPoint &p1 = Point(i), &p2 = Point(j), &p3 = Point(k);
+    const TRealPoint &p1 = Point(i), &p2 = Point(j);
     // The last few positions that ruled out a circle on this thread: nearby
     // circles tend to lose to the same points. Only speed depends on them.
     thread_local std::array<std::int32_t, 4> hints{-1, -1, -1, -1};
     thread_local std::size_t next_hint = 0;
-    if (screen.CertainlyBelow(p1, p2, p3, PositionOf(i), PositionOf(j), PositionOf(k), need,
-                              hints)) {
+    if (screen.CertainlyBelow(p1, p2, p3, PositionOf(i), PositionOf(j), qk, need, hints)) {
       return;
     }
     const auto circle = CircleThrough(p1, p2, p3);
@@ -108,11 +130,10 @@ std::vector<std::int32_t> FirstOccurrences(const Positions& positions,
 // the winning count and lets the passes stop early.
 void SeedIncumbent(const Search& search) {
   constexpr std::int32_t kSeedPositions = 24;
-  // The first indices of the farthest positions.
-  const auto& far = search.positions.far_first;
+  // Position ids run far-out first: the first indices of the farthest ones.
   std::vector<std::int32_t> seeds;
-  for (std::size_t t = 0; t < far.size() && t < std::size_t{kSeedPositions}; ++t) {
-    seeds.push_back(search.positions.FirstIndex(far[t]));
+  for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
+    seeds.push_back(search.positions.FirstIndex(static_cast<std::int32_t>(q)));
   }
   std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
@@ -133,10 +154,8 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
   if (!lines || !lines->Any()) {
     ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
                 [&](std::int32_t i, std::int32_t j) {
-                  for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end();
-                       ++kt) {
-                    if (search.Previous(*kt) <= j) search.Evaluate(i, j, *kt);
-                  }
+                  search.ForEachFirstAfter(all, j,
+                                           [&](std::int32_t k) { search.Evaluate(i, j, k); });
                 });
     return;
   }
@@ -163,9 +182,9 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
       }
       return;
     }
-    for (auto kt = std::upper_bound(all.begin(), all.end(), j); kt != all.end(); ++kt) {
-      if (search.Previous(*kt) <= j && third(search.PositionOf(*kt))) search.Evaluate(i, j, *kt);
-    }
+    search.ForEachFirstAfter(all, j, [&](std::int32_t k) {
+      if (third(search.PositionOf(k))) search.Evaluate(i, j, k);
+    });
   };
   // First corners that pair only with the ends of lines need no other
   // second corner. Which pairs run first changes no result.
@@ -230,6 +249,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const auto walk_cost =
       static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(search.positions.size())));
   const LevelGrids grids(search.positions, ladder, grid, walk_cost);
+  const std::size_t n = search.positions.point_count();
   ForEachPair(
       search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
         const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
@@ -237,23 +257,60 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         // corners, whose X differ by at least 2^-22 S in a tame triple.
         const TripleClass all_tame = PairClass(set, p1, p2, lambda, 0x1p22);
         const TripleClass shapely = PairClass(set, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22);
-        const auto& near = ladder.Indices(BoundsFor(set, shapely).third);
-        for (auto kt = std::upper_bound(near.begin(), near.end(), j); kt != near.end(); ++kt) {
-          if (search.Previous(*kt) <= j) search.Evaluate(i, j, *kt);
+        const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
+        // The third corners a level allows, each position's first index after
+        // j, with the level's own copy of their coordinates where it keeps
+        // one: read in sequence, not all over the points.
+        const auto each_third = [&](int level, auto&& third) {
+          const auto& list = ladder.PositionsAt(level);
+          const TRealPoint* copy = ladder.PointsAt(level).data();
+          for (std::size_t t = 0; t < list.size(); ++t) {
+            const std::int32_t q = list[t];
+            if (q == q1 || q == q2) continue;
+            const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+            if (k >= 0)
+              third(k, q, copy ? copy[t] : search.positions.xy[static_cast<std::size_t>(q)]);
+          }
+        };
+        const double near_margin = BoundsFor(set, shapely).third;
+        const int near_level = ladder.Level(near_margin);
+        const auto evaluate = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+          search.Evaluate(i, j, k, q, p3);
+        };
+        if (ladder.Restricts(near_level)) {
+          each_third(near_level, evaluate);
+        } else {
+          search.ForEachFirstAfter(ladder.Indices(near_margin), j,
+                                   [&](std::int32_t k) { search.Evaluate(i, j, k); });
         }
         const double margin = BoundsFor(set, all_tame).third;
-        const auto& wide = ladder.Indices(margin);
-        if (&wide == &near) return;
-        const auto after = std::upper_bound(wide.begin(), wide.end(), j);
-        if (static_cast<std::size_t>(wide.end() - after) <= walk_cost) {
-          for (auto kt = after; kt != wide.end(); ++kt) {
-            if (search.Previous(*kt) > j) continue;
-            if (LambdaBound(p1, p2, search.Point(*kt)) > kShapely) search.Evaluate(i, j, *kt);
+        const int level = ladder.Level(margin);
+        // The same list as the near one: nothing more to try.
+        if (level == near_level || (!ladder.Restricts(level) && !ladder.Restricts(near_level))) {
+          return;
+        }
+        // The indices after j the level allows: every one where it allows
+        // every position.
+        std::size_t after = n - 1 - static_cast<std::size_t>(j);
+        if (ladder.Restricts(level)) {
+          const auto& wide = ladder.Indices(margin);
+          after =
+              static_cast<std::size_t>(wide.end() - std::upper_bound(wide.begin(), wide.end(), j));
+        }
+        if (after <= walk_cost) {
+          // The shapely triples were the near list's.
+          const auto unshapely = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+            if (LambdaBound(p1, p2, p3) > kShapely) search.Evaluate(i, j, k, q, p3);
+          };
+          if (ladder.Restricts(level)) {
+            each_third(level, unshapely);
+            return;
+          }
+          for (auto k = j + 1; static_cast<std::size_t>(k) < n; ++k) {
+            if (search.Previous(k) <= j) unshapely(k, search.PositionOf(k), search.Point(k));
           }
           return;
         }
-        const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
-        const int level = ladder.Level(margin);
         const StripGrid& walked = grids.For(margin);
         // A level's own grid holds only what it allows.
         const bool check = ladder.Restricts(level) && &walked == &grid;
@@ -262,7 +319,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
           if (q == q1 || q == q2 || (check && !ladder.AllowedAt(level, q))) return;
           if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
           const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-          if (k >= 0) search.Evaluate(i, j, k);
+          if (k >= 0) search.Evaluate(i, j, k, q, {x, y});
         };
         walked.ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), third);
       });
@@ -290,7 +347,7 @@ void EvaluateThinThird(const Search& search, const SetFacts& set, std::int32_t i
   const double by = y - p1.Y;
   if (!(std::fabs(ax * by - bx * ay) <= cross_limit)) return;
   const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-  if (k >= 0) search.Evaluate(i, j, k);
+  if (k >= 0) search.Evaluate(i, j, k, q, {x, y});
 }
 
 // Whether the first two corners share a position: then ax = ay = 0, so D = 0
@@ -503,10 +560,37 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
   // Every pair with distinct X is at least min_x_gap apart in X, rounding
   // included: most sets have no pair that steep.
   if (wide_window < set.min_x_gap) return;
-  FillLater<std::int32_t> every(positions.size());
-  ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
-  tbb::parallel_sort(every.begin(), every.end(), by_x);
-  pairs_within(every, wide_window, true);
+  if (!(4 * wide_window <= grid.ColumnWidth())) {
+    FillLater<std::int32_t> every(positions.size());
+    ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
+    tbb::parallel_sort(every.begin(), every.end(), by_x);
+    pairs_within(every, wide_window, true);
+    return;
+  }
+  // Pairs that close in X share a column of the strip grid or lie in
+  // neighbouring ones: each column is sorted with the next one, and a pair
+  // is taken where its left-hand column is.
+  tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
+    struct Placed {
+      std::int32_t q;
+      bool here;  // in column c, not the next
+    };
+    std::vector<Placed> band;
+    grid.ForEachInColumn(c, [&](std::int32_t q) { band.push_back({q, true}); });
+    if (c + 1 < grid.Columns()) {
+      grid.ForEachInColumn(c + 1, [&](std::int32_t q) { band.push_back({q, false}); });
+    }
+    std::sort(band.begin(), band.end(),
+              [&](const Placed& a, const Placed& b) { return by_x(a.q, b.q); });
+    for (std::size_t s = 0; s < band.size(); ++s) {
+      const TRealPoint& a = positions.xy[static_cast<std::size_t>(band[s].q)];
+      for (std::size_t t = s + 1; t < band.size(); ++t) {
+        const TRealPoint& b = positions.xy[static_cast<std::size_t>(band[t].q)];
+        if (b.X - a.X > wide_window) break;
+        if (band[s].here || band[t].here) pair(band[s].q, a, band[t].q, b, true);
+      }
+    }
+  });
 }
 
 // The thin triples: any first two corners the margins of every triple with a

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "fast/layers.h"
@@ -28,7 +29,15 @@ class Ladder {
   // The positions a level allows, when it rules some out.
   bool Restricts(int level) const { return !levels_.All(level); }
   std::size_t PositionCount(int level) const { return levels_.CountAt(level); }
-  std::vector<std::int32_t> PositionsAt(int level) const;
+  // The positions a level that rules some out allows, in increasing order.
+  const std::vector<std::int32_t>& PositionsAt(int level) const {
+    return positions_[static_cast<std::size_t>(level)];
+  }
+  // Their coordinates, in the same order, for the levels that allow few
+  // positions; empty for the others.
+  std::span<const TRealPoint> PointsAt(int level) const {
+    return points_[static_cast<std::size_t>(level)];
+  }
   bool Allowed(double margin, std::int32_t position) const {
     return levels_.Allowed(levels_.LevelFor(margin), position);
   }
@@ -46,14 +55,13 @@ class Ladder {
   const std::vector<std::int32_t>& All() const;
 
  private:
-  static std::int32_t Index(std::size_t t) { return static_cast<std::int32_t>(t); }
-
   CandidateLevels levels_;
   std::vector<std::vector<std::int32_t>> indices_;
+  std::vector<std::vector<std::int32_t>> positions_;
+  std::vector<std::vector<TRealPoint>> points_;
   std::size_t point_count_;
   mutable std::once_flag all_listed_;
   mutable std::vector<std::int32_t> all_;
-  std::size_t position_count_;
 };
 
 // Strip grids of the positions each level allows, for the levels that allow

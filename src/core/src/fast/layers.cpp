@@ -109,16 +109,6 @@ constexpr std::size_t kPeelAll = std::size_t{1} << 16;
 constexpr int kDirections = 32;
 constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
 
-// A position keyed by its depth inside the extreme positions, ties to the
-// smaller id. A float depth keeps the key at 8 bytes a position.
-struct Keyed {
-  float depth;
-  std::int32_t q;
-  bool operator<(const Keyed& other) const {
-    return depth < other.depth || (depth == other.depth && q < other.q);
-  }
-};
-
 // Up to kPeelAll positions, or a sixteenth of the set if more, that lie least
 // deep inside the polygon of the extreme positions in kDirections directions.
 // Only a choice of which positions to peel: rounding here does not matter.
@@ -151,22 +141,46 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
         for (std::size_t d = 0; d < kDirections; ++d) a[d] = std::max(a[d], b[d]);
         return a;
       });
-  FillLater<Keyed> keyed(m);
-  ParallelLoop(m, [&](std::size_t q) {
+  const auto depth_of = [&](std::size_t q) {
     double depth = std::numeric_limits<double>::infinity();
     for (std::size_t d = 0; d < kDirections; ++d) {
       depth = std::min(depth, top[d] - (cx[d] * positions.xy[q].X + cy[d] * positions.xy[q].Y));
     }
-    if (!(depth >= -std::numeric_limits<double>::infinity())) {
-      depth = -std::numeric_limits<double>::infinity();
-    }
-    keyed[q] = {static_cast<float>(depth), static_cast<std::int32_t>(q)};
-  });
+    return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : static_cast<float>(depth);
+  };
   const std::size_t keep = std::max(kPeelAll, m / 16);
-  std::nth_element(std::execution::par, keyed.begin(),
-                   keyed.begin() + static_cast<std::ptrdiff_t>(keep), keyed.end());
-  std::vector<std::int32_t> ids(keep);
-  for (std::size_t t = 0; t < keep; ++t) ids[t] = keyed[t].q;
+  // The keep-th smallest depth, from 4 bytes a position.
+  float bound = 0;
+  {
+    FillLater<float> depths(m);
+    ParallelLoop(m, [&](std::size_t q) { depths[q] = depth_of(q); });
+    std::nth_element(std::execution::par, depths.begin(),
+                     depths.begin() + static_cast<std::ptrdiff_t>(keep - 1), depths.end());
+    bound = depths[keep - 1];
+  }
+  // Every position below it, then those at it, smaller ids first.
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  struct Found {
+    std::vector<std::int32_t> below, at;
+  };
+  std::vector<Found> found((m + kStretch - 1) / kStretch);
+  ParallelLoop(
+      found.size(),
+      [&](std::size_t piece) {
+        for (std::size_t q = piece * kStretch; q < std::min(m, (piece + 1) * kStretch); ++q) {
+          const float depth = depth_of(q);
+          if (depth < bound) found[piece].below.push_back(static_cast<std::int32_t>(q));
+          if (depth == bound) found[piece].at.push_back(static_cast<std::int32_t>(q));
+        }
+      },
+      1);
+  std::vector<std::int32_t> ids;
+  for (const Found& piece : found) ids.insert(ids.end(), piece.below.begin(), piece.below.end());
+  for (const Found& piece : found) {
+    for (const std::int32_t q : piece.at) {
+      if (ids.size() < keep) ids.push_back(q);
+    }
+  }
   return ids;
 }
 

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
+#include <exception>
 
 #include "fast/box.h"
 #include "fast/parallel_loop.h"
@@ -33,9 +33,6 @@ Box BoxOf(std::span<const TRealPoint> points) {
         return a;
       });
 }
-
-// How many far-out positions counts and screens try first.
-constexpr std::size_t kFarFirst = 1024;
 
 }  // namespace
 
@@ -106,11 +103,15 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
                  }
                },
                1);
-  const auto key_point = [&](std::size_t t) -> const TRealPoint& {
-    return input[static_cast<std::size_t>(keys[t].index)];
+  out.index_list.resize(n);
+  ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
+  FillLater<Key>().swap(keys);
+
+  const auto point_at = [&](std::size_t t) -> const TRealPoint& {
+    return input[static_cast<std::size_t>(out.index_list[t])];
   };
   const auto starts_run = [&](std::size_t t) {
-    return t == 0 || !SamePosition(key_point(t - 1), key_point(t));
+    return t == 0 || !SamePosition(point_at(t - 1), point_at(t));
   };
   // Runs of equal positions, counted in stretches; their starts are then
   // written from each stretch's offset.
@@ -127,18 +128,33 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       1);
   for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
   const std::size_t m = offset[stretches];
+  out.position_of.resize(n);
+
   if (m == n) {
-    // Every position once: position q is index q.
-    out.far_first.resize(std::min(n, kFarFirst));
-    for (std::size_t t = 0; t < out.far_first.size(); ++t) out.far_first[t] = keys[t].index;
+    // Every position once: the t-th position is the t-th point of the order.
+    ParallelLoop(n, [&](std::size_t t) {
+      out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
+    });
+    // The points themselves into that order: for distinct points it is by
+    // `far`, then by their bits. A sort on the workers that fails part way
+    // (a worker that cannot start) is finished on this thread; the order
+    // does not depend on how far it got.
+    const auto before = [&](const TRealPoint& p, const TRealPoint& r) {
+      const double fp = far(p), fr = far(r);
+      if (fp != fr) return fp > fr;
+      const auto px = std::bit_cast<std::uint64_t>(p.X), rx = std::bit_cast<std::uint64_t>(r.X);
+      if (px != rx) return px < rx;
+      return std::bit_cast<std::uint64_t>(p.Y) < std::bit_cast<std::uint64_t>(r.Y);
+    };
+    try {
+      tbb::parallel_sort(input.begin(), input.end(), before);
+    } catch (const std::exception&) {
+      std::sort(input.begin(), input.end(), before);
+    }
     out.xy = std::move(input);
     return out;
   }
 
-  // Positions in the order found, far-out first.
-  out.far_first.resize(std::min(m, kFarFirst));
-  std::iota(out.far_first.begin(), out.far_first.end(), 0);
-  out.position_of.resize(n);
   out.index_start.resize(m + 1);
   ParallelLoop(
       stretches,
@@ -150,12 +166,6 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       },
       1);
   out.index_start[m] = static_cast<std::int32_t>(n);
-  out.index_list.resize(n);
-  ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
-  FillLater<Key>().swap(keys);
-  const auto point_at = [&](std::size_t t) -> const TRealPoint& {
-    return input[static_cast<std::size_t>(out.index_list[t])];
-  };
   out.xy.resize(m);
   out.multiplicity.resize(m);
   out.previous.resize(n);
@@ -179,10 +189,9 @@ Positions GroupPositions(std::span<const TRealPoint> points) {
 }
 
 std::int32_t Positions::FirstIndexAfter(std::int32_t q, std::int32_t after) const {
-  if (Distinct()) return q > after ? q : -1;
   const auto uq = static_cast<std::size_t>(q);
-  const auto begin = index_list.begin() + index_start[uq];
-  const auto end = index_list.begin() + index_start[uq + 1];
+  const auto begin = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq));
+  const auto end = index_list.begin() + static_cast<std::ptrdiff_t>(Start(uq + 1));
   const auto it = std::upper_bound(begin, end, after);
   return it == end ? -1 : *it;
 }

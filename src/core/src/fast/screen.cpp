@@ -57,8 +57,8 @@ bool Estimated(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
 }  // namespace
 
 bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
-                            std::int32_t q1, std::int32_t q2, std::int32_t q3, std::int32_t need,
-                            std::span<const std::int32_t> hints) const {
+                            std::int32_t q1, std::int32_t q2, std::int32_t q3,
+                            std::int32_t need, std::span<const std::int32_t> hints) const {
   Estimate e{};
   if (!Estimated(p1, p2, p3, e)) return false;
   // E + E_d in one closed form: with lambda <= 2^30 and A <= 2^40, R* <=
@@ -69,9 +69,10 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
   if (!(e.lambda <= 0x1p30) || !(e.amplification <= 0x1p40)) return false;
   const double s = set_.span, m = set_.magnitude;
   const double r_star = e.lambda * s * (1 + 0x1p-19);
-  const double delta = RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
-                                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
-                                       0x1p-49 * r_star + 0x1p-52 * m));
+  const double delta =
+      RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
+                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
+                      0x1p-49 * r_star + 0x1p-52 * m));
   const double dp = std::sqrt(e.wx * e.wx + e.wy * e.wy);
   // The witnesses' differences from p1 are rounded too: 2^-50 S more.
   const double t = RoundUp((dp * (1 + 0x1p-50) + 2.1 * delta + 0x1p-50 * s) * (1 + 0x1p-50));
@@ -101,11 +102,11 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
     }
     if (outside_now(hints[h])) return true;
   }
-  const auto& far = positions_.far_first;
-  const std::size_t witnesses = std::min(
-      far.size(), std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
+  const std::size_t witnesses =
+      std::min(positions_.size(),
+               std::max(kMinWitnesses, static_cast<std::size_t>(2 * allowed_outside + 2)));
   for (std::size_t w = 0; w < witnesses; ++w) {
-    const std::int32_t id = far[w];
+    const auto id = static_cast<std::int32_t>(w);
     if (std::find(hints.begin(), hints.end(), id) != hints.end()) continue;  // counted above
     if (outside_now(id)) return true;
   }

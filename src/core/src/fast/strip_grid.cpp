@@ -1,8 +1,10 @@
 #include "fast/strip_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "fast/box.h"
 #include "fast/parallel_loop.h"
@@ -47,29 +49,32 @@ void StripGrid::Build(const Positions& positions, std::size_t m, Id&& id) {
       hx_ = hy_ = 1;
     }
   }
-  // (cell, position) keys sorted: each cell's positions in increasing order.
-  FillLater<std::uint64_t> keyed(m);
+  // Each cell's positions in increasing order: counted, placed from each
+  // cell's start, then sorted within the cell (a few dozen each). Only the
+  // list itself takes memory a position.
+  const std::size_t cells = nx_ * ny_;
+  const auto cell_of = [&](std::size_t q) {
+    return Row(positions.xy[q].Y) * nx_ + Column(positions.xy[q].X);
+  };
+  cell_start_.assign(cells + 1, 0);
+  ParallelLoop(m, [&](std::size_t t) {
+    std::atomic_ref<std::int32_t>(cell_start_[cell_of(id(t)) + 1]).fetch_add(1);
+  });
+  for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
+  FillLater<std::int32_t> next(cell_start_.begin(), cell_start_.end() - 1);
+  cell_list_.resize(m);
   ParallelLoop(m, [&](std::size_t t) {
     const std::size_t q = id(t);
-    const std::size_t cell = Row(positions.xy[q].Y) * nx_ + Column(positions.xy[q].X);
-    keyed[t] = (static_cast<std::uint64_t>(cell) << 32) | q;
+    const std::int32_t at = std::atomic_ref<std::int32_t>(next[cell_of(q)]).fetch_add(1);
+    cell_list_[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(q);
   });
-  ParallelSort(keyed.begin(), keyed.end());
-  const std::size_t cells = nx_ * ny_;
-  const auto cell_at = [&](std::size_t t) { return static_cast<std::size_t>(keyed[t] >> 32); };
-  cell_start_.resize(cells + 1);
-  cell_list_.resize(m);
-  ParallelLoop(m + 1, [&](std::size_t t) {
-    // The cells from the one before t's up to t's own start at t.
-    const std::size_t from = t == 0 ? 0 : cell_at(t - 1) + 1;
-    const std::size_t to = t == m ? cells : cell_at(t);
-    for (std::size_t c = from; c <= to && c <= cells; ++c) {
-      cell_start_[c] = static_cast<std::int32_t>(t);
-    }
-    if (t == m) return;
-    const auto q = static_cast<std::size_t>(keyed[t] & 0xFFFFFFFFu);
-    cell_list_[t] = static_cast<std::int32_t>(q);
+  ParallelLoop(cells, [&](std::size_t c) {
+    std::sort(cell_list_.begin() + cell_start_[c], cell_list_.begin() + cell_start_[c + 1]);
   });
+}
+
+double StripGrid::ColumnWidth() const {
+  return nx_ > 1 ? hx_ : std::numeric_limits<double>::infinity();
 }
 
 std::size_t StripGrid::Column(double x) const {

@@ -17,6 +17,22 @@ class StripGrid {
   // A grid of some of the positions only, given by their ids.
   StripGrid(const Positions& positions, const std::vector<std::int32_t>& subset);
 
+  // The grid's columns, each a band of X, and their width (infinite for a
+  // grid of one column). Two positions less than a quarter of the width
+  // apart in X lie in the same column or in neighbouring ones.
+  std::size_t Columns() const { return nx_; }
+  double ColumnWidth() const;
+  // Calls visit(q) for every position q in column c.
+  template <class Visit>
+  void ForEachInColumn(std::size_t c, Visit&& visit) const {
+    for (std::size_t row = 0; row < ny_; ++row) {
+      const std::size_t cell = row * nx_ + c;
+      for (std::int32_t t = cell_start_[cell]; t < cell_start_[cell + 1]; ++t) {
+        visit(cell_list_[static_cast<std::size_t>(t)]);
+      }
+    }
+  }
+
   // Calls visit(q, x, y) for every position q, at (x, y), within half_width
   // of the line through p and r (p != r), and for some farther ones: callers
   // apply their own test.
