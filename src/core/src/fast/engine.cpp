@@ -83,6 +83,15 @@ struct Search {
       if (Previous(*kt) <= j) third(*kt);
     }
   }
+  // The same over every index, without a list of them.
+  template <class Third>
+  void ForEachFirstAfter(std::int32_t j, Third&& third) const {
+    const auto n = static_cast<std::int32_t>(positions.point_count());
+    for (std::int32_t k = j + 1; k < n; ++k) {
+      if (n - k > kAhead) __builtin_prefetch(&Point(k + static_cast<std::int32_t>(kAhead)));
+      if (Previous(k) <= j) third(k);
+    }
+  }
 
   // Evaluates one triple exactly and offers it if it reaches the bar.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k) const {
@@ -268,8 +277,9 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
             const std::int32_t q = list[t];
             if (q == q1 || q == q2) continue;
             const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-            if (k >= 0)
+            if (k >= 0) {
               third(k, q, copy ? copy[t] : search.positions.xy[static_cast<std::size_t>(q)]);
+            }
           }
         };
         const double near_margin = BoundsFor(set, shapely).third;
@@ -280,8 +290,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
         if (ladder.Restricts(near_level)) {
           each_third(near_level, evaluate);
         } else {
-          search.ForEachFirstAfter(ladder.Indices(near_margin), j,
-                                   [&](std::int32_t k) { search.Evaluate(i, j, k); });
+          search.ForEachFirstAfter(j, [&](std::int32_t k) { search.Evaluate(i, j, k); });
         }
         const double margin = BoundsFor(set, all_tame).third;
         const int level = ladder.Level(margin);
@@ -306,9 +315,8 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
             each_third(level, unshapely);
             return;
           }
-          for (auto k = j + 1; static_cast<std::size_t>(k) < n; ++k) {
-            if (search.Previous(k) <= j) unshapely(k, search.PositionOf(k), search.Point(k));
-          }
+          search.ForEachFirstAfter(
+              j, [&](std::int32_t k) { unshapely(k, search.PositionOf(k), search.Point(k)); });
           return;
         }
         const StripGrid& walked = grids.For(margin);
