@@ -26,77 +26,57 @@ constexpr double kSmallestFilteredR2 = 0x1p-900;
 constexpr std::size_t kFirstBlock = 8;
 constexpr std::size_t kMaxBlock = 256;
 
-// What a count has found so far: points inside and outside.
-struct Tally {
-  std::int64_t inside = 0;
-  std::int64_t outside = 0;
-};
-
-// The filter's bounds on the squared distance and the exact test between.
-struct Ring {
-  const Circle& circle;
-  double lo, hi;
-};
-
-// Tallies the positions [s, e), position q holding weight(q) points.
+// The count of CountInsideAtLeast once its bounds are set, position q
+// holding weight(q) points: far-out positions first, in blocks that grow.
 template <class Weight>
-void TallyBlock(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e, Weight weight,
-                Tally& tally) {
-  const double xc = ring.circle.Xc, yc = ring.circle.Yc;
-  bool uncertain = false;
-  for (std::size_t q = s; q < e; ++q) {
-    const double dx = p[q].X - xc;
-    const double dy = p[q].Y - yc;
-    const double d2 = dx * dx + dy * dy;
-    tally.inside += d2 < ring.lo ? weight(q) : 0;
-    tally.outside += d2 > ring.hi ? weight(q) : 0;
-    uncertain |= !(d2 < ring.lo) && !(d2 > ring.hi);
-  }
-  if (!uncertain) return;
-  for (std::size_t q = s; q < e; ++q) {
-    const double dx = p[q].X - xc;
-    const double dy = p[q].Y - yc;
-    const double d2 = dx * dx + dy * dy;
-    if (d2 < ring.lo || d2 > ring.hi) continue;
-    if (StrictlyInside(ring.circle, p[q])) {
-      tally.inside += weight(q);
-    } else {
-      tally.outside += weight(q);
-    }
-  }
-}
-
-// A position of [s, e) certainly outside, for the next circles to try.
-std::int32_t Witness(const TRealPoint* p, const Ring& ring, std::size_t s, std::size_t e) {
-  std::int32_t found = -1;
-  for (std::size_t q = s; q < e; ++q) {
-    const double dx = p[q].X - ring.circle.Xc;
-    const double dy = p[q].Y - ring.circle.Yc;
-    if (dx * dx + dy * dy > ring.hi) found = static_cast<std::int32_t>(q);
-  }
-  return found;
-}
-
-// The count, position q holding weight(q) points, or `need - 1` once the
-// points outside, corners that test outside not included, exceed
-// `allowed_outside`. Far-out positions come first, in blocks that grow.
-template <class Weight>
-std::int32_t CountWith(const Positions& positions, const Ring& ring, std::int32_t corners_inside,
-                       std::int32_t corners_outside, std::int64_t allowed_outside,
-                       std::int32_t need, std::int32_t* outside_position, Weight weight) {
+std::int32_t CountWith(const Positions& positions, const Circle& circle, double lo, double hi,
+                       std::int32_t corners_inside, std::int32_t corners_outside,
+                       std::int64_t allowed_outside, std::int32_t need,
+                       std::int32_t* outside_position, Weight weight) {
+  const double xc = circle.Xc;
+  const double yc = circle.Yc;
   const TRealPoint* p = positions.xy.data();
   const std::size_t m = positions.size();
-  Tally tally;
+
+  std::int64_t inside = 0;
+  std::int64_t outside = 0;
   std::size_t block = kFirstBlock;
   for (std::size_t s = 0; s < m; s += block, block = std::min(block * 2, kMaxBlock)) {
     const std::size_t e = std::min(m, s + block);
-    TallyBlock(p, ring, s, e, weight, tally);
-    if (tally.outside - corners_outside > allowed_outside) {
-      if (outside_position) *outside_position = Witness(p, ring, s, e);
+    bool uncertain = false;
+    for (std::size_t q = s; q < e; ++q) {
+      const double dx = p[q].X - xc;
+      const double dy = p[q].Y - yc;
+      const double d2 = dx * dx + dy * dy;
+      inside += d2 < lo ? weight(q) : 0;
+      outside += d2 > hi ? weight(q) : 0;
+      uncertain |= !(d2 < lo) && !(d2 > hi);
+    }
+    if (uncertain) {
+      for (std::size_t q = s; q < e; ++q) {
+        const double dx = p[q].X - xc;
+        const double dy = p[q].Y - yc;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < lo || d2 > hi) continue;
+        if (StrictlyInside(circle, p[q])) {
+          inside += weight(q);
+        } else {
+          outside += weight(q);
+        }
+      }
+    }
+    if (outside - corners_outside > allowed_outside) {
+      if (outside_position) {
+        for (std::size_t q = s; q < e; ++q) {
+          const double dx = p[q].X - xc;
+          const double dy = p[q].Y - yc;
+          if (dx * dx + dy * dy > hi) *outside_position = static_cast<std::int32_t>(q);
+        }
+      }
       return need - 1;
     }
   }
-  return static_cast<std::int32_t>(tally.inside - corners_inside);
+  return static_cast<std::int32_t>(inside - corners_inside);
 }
 
 }  // namespace
@@ -118,14 +98,14 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
   const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
   const double lo = filter ? r2 * (1 - kFilterSlack) : -1.0;
   const double hi = filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
-  const Ring ring{circle, lo, hi};
+  // Most sets hold each position once: no weights to read.
   if (positions.Distinct()) {
-    return CountWith(positions, ring, corners_inside, corners_outside, allowed_outside, need,
-                     outside_position, [](std::size_t) { return 1; });
+    return CountWith(positions, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
+                     need, outside_position, [](std::size_t) { return 1; });
   }
   const std::int32_t* mult = positions.multiplicity.data();
-  return CountWith(positions, ring, corners_inside, corners_outside, allowed_outside, need,
-                   outside_position, [mult](std::size_t q) { return mult[q]; });
+  return CountWith(positions, circle, lo, hi, corners_inside, corners_outside, allowed_outside,
+                   need, outside_position, [mult](std::size_t q) { return mult[q]; });
 }
 
 }  // namespace bestcircle::fast
