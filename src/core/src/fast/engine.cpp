@@ -1,7 +1,6 @@
 #include "fast/engine.h"
 
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -11,16 +10,16 @@
 #include <optional>
 #include <vector>
 
-#include "fast/amplification_levels.h"
 #include "fast/axis_lines.h"
 #include "fast/count.h"
 #include "fast/direction_fan.h"
 #include "fast/error_model.h"
 #include "fast/incumbent.h"
 #include "fast/ladder.h"
-#include "fast/parallel_loop.h"
 #include "fast/screen.h"
+#include "fast/steep_pairs.h"
 #include "fast/strip_grid.h"
+#include "fast/tame_thirds.h"
 #include "fast/work_order.h"
 
 // What makes skipping a triple safe. The search must return exactly what the
@@ -81,15 +80,6 @@ struct Search {
     for (auto kt = std::upper_bound(list.begin(), end, j); kt != end; ++kt) {
       if (end - kt > kAhead) __builtin_prefetch(&Point(*(kt + kAhead)));
       if (Previous(*kt) <= j) third(*kt);
-    }
-  }
-  // The same over every index, without a list of them.
-  template <class Third>
-  void ForEachFirstAfter(std::int32_t j, Third&& third) const {
-    const auto n = static_cast<std::int32_t>(positions.point_count());
-    for (std::int32_t k = j + 1; k < n; ++k) {
-      if (n - k > kAhead) __builtin_prefetch(&Point(k + static_cast<std::int32_t>(kAhead)));
-      if (Previous(k) <= j) third(k);
     }
   }
 
@@ -209,36 +199,6 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
   ForEachPair(search.positions, with_all, all, search.incumbent, pair, kCheapPairBlock);
 }
 
-// Upper bound on |q - p| / |q.x - p.x| for a pair with distinct X.
-double Amplification(const TRealPoint& p, const TRealPoint& q) {
-  const double dx = std::fabs(q.X - p.X), dy = std::fabs(q.Y - p.Y);
-  return RoundUp((dx + dy) / dx);
-}
-
-// The bisector class of the triples of one pair.
-TripleClass PairClass(const SetFacts& set, const TRealPoint& p1, const TRealPoint& p2,
-                      double lambda, double second_pair_amplification) {
-  if (p2.X - p1.X != 0) return {Bisector::kFirstPair, lambda, Amplification(p1, p2)};
-  return {Bisector::kSecondPair, lambda,
-          std::min(second_pair_amplification, RoundUp(set.span / set.min_x_gap))};
-}
-
-// An upper bound on lambda = |a| |b| / |D| for the exact and the routine's D,
-// from the determinant in double (within 2^-49 |a| |b| + 2^-52 |d| of D*).
-double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3) {
-  const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = p3.X - p1.X, by = p3.Y - p1.Y;
-  const double d = 2 * (ax * by - bx * ay);
-  const double ab = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by)) * (1 + 0x1p-50);
-  const double low = std::fabs(d) * (1 - 0x1p-52) - 0x1p-49 * ab;
-  if (!(low > 0x1p-30 * ab)) return kInfinity;
-  return RoundUp(ab / low * (1 + 0x1p-40));
-}
-
-// Tame triples come in two tiers by lambda: the well shaped ones have much
-// smaller third-corner margins, and the others have their third corner within
-// 2^-9 S of the pair's line (lambda* > 2^8 means |D*| < 2^-8 |a| S).
-constexpr double kShapely = 0x1p8;
-
 // The tame triples: corners of each pair from the ladder at the pair's own
 // margins.
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
@@ -253,84 +213,13 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const auto firsts =
       FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
   const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
-  // Scanning a list costs one step an index; walking the strip, about one a
-  // column of the grid and a few for the positions in it.
-  const auto walk_cost =
-      static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(search.positions.size())));
-  const LevelGrids grids(search.positions, ladder, grid, walk_cost);
-  const std::size_t n = search.positions.point_count();
-  ForEachPair(
-      search.positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
-        const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
-        // With x1 = x2 the centre's X comes from the second and third
-        // corners, whose X differ by at least 2^-22 S in a tame triple.
-        const TripleClass all_tame = PairClass(set, p1, p2, lambda, 0x1p22);
-        const TripleClass shapely = PairClass(set, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22);
-        const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
-        // The third corners a level allows, each position's first index after
-        // j, with the level's own copy of their coordinates where it keeps
-        // one: read in sequence, not all over the points.
-        const auto each_third = [&](int level, auto&& third) {
-          const auto& list = ladder.PositionsAt(level);
-          const TRealPoint* copy = ladder.PointsAt(level).data();
-          for (std::size_t t = 0; t < list.size(); ++t) {
-            const std::int32_t q = list[t];
-            if (q == q1 || q == q2) continue;
-            const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-            if (k >= 0) {
-              third(k, q, copy ? copy[t] : search.positions.xy[static_cast<std::size_t>(q)]);
-            }
-          }
-        };
-        const double near_margin = BoundsFor(set, shapely).third;
-        const int near_level = ladder.Level(near_margin);
-        const auto evaluate = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
-          search.Evaluate(i, j, k, q, p3);
-        };
-        if (ladder.Restricts(near_level)) {
-          each_third(near_level, evaluate);
-        } else {
-          search.ForEachFirstAfter(j, [&](std::int32_t k) { search.Evaluate(i, j, k); });
-        }
-        const double margin = BoundsFor(set, all_tame).third;
-        const int level = ladder.Level(margin);
-        // The same list as the near one: nothing more to try.
-        if (level == near_level || (!ladder.Restricts(level) && !ladder.Restricts(near_level))) {
-          return;
-        }
-        // The indices after j the level allows: every one where it allows
-        // every position.
-        std::size_t after = n - 1 - static_cast<std::size_t>(j);
-        if (ladder.Restricts(level)) {
-          const auto& wide = ladder.Indices(margin);
-          after =
-              static_cast<std::size_t>(wide.end() - std::upper_bound(wide.begin(), wide.end(), j));
-        }
-        if (after <= walk_cost) {
-          // The shapely triples were the near list's.
-          const auto unshapely = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
-            if (LambdaBound(p1, p2, p3) > kShapely) search.Evaluate(i, j, k, q, p3);
-          };
-          if (ladder.Restricts(level)) {
-            each_third(level, unshapely);
-            return;
-          }
-          search.ForEachFirstAfter(
-              j, [&](std::int32_t k) { unshapely(k, search.PositionOf(k), search.Point(k)); });
-          return;
-        }
-        const StripGrid& walked = grids.For(margin);
-        // A level's own grid holds only what it allows.
-        const bool check = ladder.Restricts(level) && &walked == &grid;
-        // As in the scan above, the shapely triples were the near list's.
-        const auto third = [&](std::int32_t q, double x, double y) {
-          if (q == q1 || q == q2 || (check && !ladder.AllowedAt(level, q))) return;
-          if (!(LambdaBound(p1, p2, {x, y}) > kShapely)) return;
-          const std::int32_t k = search.positions.FirstIndexAfter(q, j);
-          if (k >= 0) search.Evaluate(i, j, k, q, {x, y});
-        };
-        walked.ForEachNearLine(p1, p2, RoundUp(set.span * (0x1p-9 + 0x1p-47)), third);
-      });
+  const TameThirds thirds(search.positions, set, ladder, grid);
+  ForEachPair(search.positions, firsts, seconds, search.incumbent,
+              [&](std::int32_t i, std::int32_t j) {
+                thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+                  search.Evaluate(i, j, k, q, p3);
+                });
+              });
 }
 
 // Thin means |D*| < kTameShare |a| S, that is |cross(a, b)| below half of
@@ -496,109 +385,13 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
 void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
                 const StripGrid& grid, double lambda) {
   const Positions& positions = search.positions;
-  const AmplificationLevels own_levels(set, lambda, [&](int rung) { return ladder.Margin(rung); });
-  // A pair's levels grow with its amplification, and a position one level
-  // allows every wider one allows too. So the pairs that have a level for
-  // both corners have both at positions the widest level allows, which are
-  // few; the others, whose amplification is above `levelled`, are so steep
-  // that |dx| < sqrt(2) S / levelled, and are found among every position.
-  const double levelled = own_levels.LevelledUpTo();
-  const auto levels_of = [&](std::int32_t q) { return ladder.LevelsAllowing(q); };
-  // Evaluates the triples of the pair (a, b), a.X <= b.X, in either order of
-  // its corners, if it is steep and has levels for both corners or not, as
-  // `wide` says: each steep pair is one tier's.
-  const auto pair = [&](std::int32_t qa, const TRealPoint& a, std::int32_t qb, const TRealPoint& b,
-                        bool wide) {
-    const double dx = b.X - a.X;
-    // |dy| <= 2^19 |dx| makes the amplification below 2^20 (1 + 2^-40),
-    // rounding included; checked first since it needs no division.
-    if (dx == 0 || std::fabs(b.Y - a.Y) <= dx * 0x1p19) return;
-    // The same for either order of the pair.
-    const double amplification = Amplification(a, b);
-    if (!(amplification > kSteepAmplification)) return;  // the thin pass's
-    // The corners at the margins of this amplification.
-    const int first_level = own_levels.First(amplification);
-    const int second_level = own_levels.Second(amplification);
-    if ((first_level < 0 || second_level < 0) != wide) return;
-    for (const auto& [first, second] : {std::pair{qa, qb}, std::pair{qb, qa}}) {
-      if (!CandidateLevels::Allows(levels_of(first), first_level) ||
-          !CandidateLevels::Allows(levels_of(second), second_level)) {
-        continue;
-      }
-      const std::int32_t i = positions.FirstIndex(first);
-      if (search.incumbent.Closed(i)) continue;
-      const std::int32_t j = positions.FirstIndexAfter(second, i);
-      if (j >= 0) EvaluateStrip(search, set, grid, i, j);
-    }
-  };
-  // Every pair of `ids` (sorted by X, then id) no farther apart in X than
-  // `window`.
-  const auto pairs_within = [&](const auto& ids, double window, bool wide) {
-    tbb::parallel_for(std::size_t{0}, ids.size(), [&](std::size_t s) {
-      const auto qa = static_cast<std::int32_t>(ids[s]);
-      const TRealPoint& a = positions.xy[static_cast<std::size_t>(qa)];
-      for (std::size_t t = s + 1; t < ids.size(); ++t) {
-        const auto qb = static_cast<std::int32_t>(ids[t]);
-        const TRealPoint& b = positions.xy[static_cast<std::size_t>(qb)];
-        if (b.X - a.X > window) break;
-        pair(qa, a, qb, b, wide);
-      }
-    });
-  };
-  const auto by_x = [&](std::int32_t p, std::int32_t r) {
-    const double px = positions.xy[static_cast<std::size_t>(p)].X;
-    const double rx = positions.xy[static_cast<std::size_t>(r)].X;
-    return px < rx || (px == rx && p < r);
-  };
-  const double window = RoundUp(2 * set.span / kSteepAmplification);
-
-  std::vector<std::int32_t> narrow;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    const auto id = static_cast<std::int32_t>(q);
-    if (CandidateLevels::Allows(levels_of(id), CandidateLevels::kLevels - 1)) narrow.push_back(id);
-  }
-  tbb::parallel_sort(narrow.begin(), narrow.end(), by_x);
-  pairs_within(narrow, window, false);
-  std::vector<std::int32_t>().swap(narrow);
-
-  if (!(levelled < kInfinity)) return;
-  // The amplification is within 1 + 2^-50 of (|dx| + |dy|) / |dx|, at most
-  // sqrt(2) S / |dx|; twice that covers the rounding of dx.
-  const double wide_window = std::min(window, RoundUp(4 * set.span / levelled));
-  // Every pair with distinct X is at least min_x_gap apart in X, rounding
-  // included: most sets have no pair that steep.
-  if (wide_window < set.min_x_gap) return;
-  if (!(4 * wide_window <= grid.ColumnWidth())) {
-    FillLater<std::int32_t> every(positions.size());
-    ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
-    tbb::parallel_sort(every.begin(), every.end(), by_x);
-    pairs_within(every, wide_window, true);
-    return;
-  }
-  // Pairs that close in X share a column of the strip grid or lie in
-  // neighbouring ones: each column is sorted with the next one, and a pair
-  // is taken where its left-hand column is.
-  tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
-    struct Placed {
-      std::int32_t q;
-      bool here;  // in column c, not the next
-    };
-    std::vector<Placed> band;
-    grid.ForEachInColumn(c, [&](std::int32_t q) { band.push_back({q, true}); });
-    if (c + 1 < grid.Columns()) {
-      grid.ForEachInColumn(c + 1, [&](std::int32_t q) { band.push_back({q, false}); });
-    }
-    std::sort(band.begin(), band.end(),
-              [&](const Placed& a, const Placed& b) { return by_x(a.q, b.q); });
-    for (std::size_t s = 0; s < band.size(); ++s) {
-      const TRealPoint& a = positions.xy[static_cast<std::size_t>(band[s].q)];
-      for (std::size_t t = s + 1; t < band.size(); ++t) {
-        const TRealPoint& b = positions.xy[static_cast<std::size_t>(band[t].q)];
-        if (b.X - a.X > wide_window) break;
-        if (band[s].here || band[t].here) pair(band[s].q, a, band[t].q, b, true);
-      }
-    }
-  });
+  ForEachSteepPair(positions, set, ladder, grid, lambda,
+                   [&](std::int32_t first, std::int32_t second) {
+                     const std::int32_t i = positions.FirstIndex(first);
+                     if (search.incumbent.Closed(i)) return;
+                     const std::int32_t j = positions.FirstIndexAfter(second, i);
+                     if (j >= 0) EvaluateStrip(search, set, grid, i, j);
+                   });
 }
 
 // The thin triples: any first two corners the margins of every triple with a

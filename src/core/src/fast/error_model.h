@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 #include "fast/box.h"
@@ -48,6 +49,13 @@ SetFacts StudySet(const Positions& positions);
 
 // A bound on every bisector amplification of the set.
 double WidestAmplification(const SetFacts& set);
+
+// Upper bound on the bisector amplification |q - p| / |q.x - p.x| of a pair
+// with distinct X.
+inline double Amplification(const TRealPoint& p, const TRealPoint& q) {
+  const double dx = std::fabs(q.X - p.X), dy = std::fabs(q.Y - p.Y);
+  return RoundUp((dx + dy) / dx);
+}
 
 // The bounding box of some points, and the coarsest binary grid they lie on:
 // every coordinate is an integer multiple of 2^grain.

@@ -1,0 +1,124 @@
+// The tame pass tries, for each pair, every third corner that the shapely
+// margin allows and every unshapely one that the margin of all tame triples
+// allows, from lists, scans or walks along the pair's line as is cheapest:
+// checked against a scan of every position, for pairs whose wide margin rules
+// positions out and for pairs whose wide margin allows them all.
+
+#include "fast/tame_thirds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "fast/error_model.h"
+#include "fast/ladder.h"
+#include "fast/positions.h"
+#include "fast/strip_grid.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+struct TameSet {
+  explicit TameSet(const std::vector<TRealPoint>& points)
+      : positions(GroupPositions(points)),
+        set(StudySet(positions)),
+        ladder(positions, BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1}).first, 2),
+        grid(positions),
+        thirds(positions, set, ladder, grid) {}
+
+  Positions positions;
+  SetFacts set;
+  Ladder ladder;
+  StripGrid grid;
+  TameThirds thirds;
+};
+
+// What one pair's third corners must include.
+struct Needed {
+  std::vector<std::int32_t> indices;  // increasing
+  std::size_t unshapely_only = 0;     // allowed only by the margin of every tame triple
+  bool wide_allows_all = false;       // that margin allows every position
+};
+
+Needed NeededThirds(const TameSet& s, std::int32_t i, std::int32_t j) {
+  const TRealPoint& p1 = s.positions.xy[static_cast<std::size_t>(s.positions.PositionOf(i))];
+  const TRealPoint& p2 = s.positions.xy[static_cast<std::size_t>(s.positions.PositionOf(j))];
+  const double near =
+      BoundsFor(s.set, PairClass(s.set, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22)).third;
+  const double wide = BoundsFor(s.set, PairClass(s.set, p1, p2, TameLambda(), 0x1p22)).third;
+  Needed out;
+  out.wide_allows_all = !s.ladder.Restricts(s.ladder.Level(wide));
+  for (std::size_t uq = 0; uq < s.positions.size(); ++uq) {
+    const auto q = static_cast<std::int32_t>(uq);
+    if (q == s.positions.PositionOf(i) || q == s.positions.PositionOf(j)) continue;
+    const std::int32_t k = s.positions.FirstIndexAfter(q, j);
+    if (k < 0) continue;
+    if (s.ladder.Allowed(near, q)) {
+      out.indices.push_back(k);
+    } else if (s.ladder.Allowed(wide, q) && LambdaBound(p1, p2, s.positions.xy[uq]) > kShapely) {
+      out.indices.push_back(k);
+      ++out.unshapely_only;
+    }
+  }
+  std::sort(out.indices.begin(), out.indices.end());
+  return out;
+}
+
+std::vector<std::int32_t> Tried(const TameSet& s, std::int32_t i, std::int32_t j) {
+  std::vector<std::int32_t> out;
+  s.thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+    const TRealPoint& at = s.positions.xy[static_cast<std::size_t>(q)];
+    EXPECT_EQ(s.positions.PositionOf(k), q);
+    EXPECT_TRUE(p3.X == at.X && p3.Y == at.Y);
+    out.push_back(k);
+  });
+  // An unshapely corner the shapely margin allows too is tried twice.
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// Pairs of positions near the hull, from across the set and from its
+// left-hand side, where pairs run nearly upright: their wide margins, with
+// the bisector's amplification in them, then allow every position.
+TEST(TameThirdsTest, EveryNeededThirdCornerIsTried) {
+  std::mt19937_64 rng(31);
+  std::vector<TRealPoint> points;
+  for (int t = 0; t < 8000; ++t) points.push_back({families::Unit(rng), families::Unit(rng)});
+  // A few repeats, so that a position's first index after j is not its first.
+  for (int t = 0; t < 200; ++t) points.push_back(points[rng() % points.size()]);
+  const TameSet s(points);
+  ASSERT_TRUE(s.ladder.Useful());
+  std::vector<std::int32_t> outer, left;
+  for (std::size_t uq = 0; uq < s.positions.size(); ++uq) {
+    const auto q = static_cast<std::int32_t>(uq);
+    if (!s.ladder.AllowedAt(3, q)) continue;
+    outer.push_back(q);
+    if (s.positions.xy[uq].X < 0.01) left.push_back(q);
+  }
+  ASSERT_GT(left.size(), 4u);
+  std::size_t restricted = 0, unrestricted = 0;
+  for (int t = 0; t < 400; ++t) {
+    const auto& from = t % 2 == 0 ? outer : left;
+    std::int32_t i = s.positions.FirstIndex(from[rng() % from.size()]);
+    std::int32_t j = s.positions.FirstIndex(from[rng() % from.size()]);
+    if (i == j) continue;
+    if (i > j) std::swap(i, j);
+    const Needed needed = NeededThirds(s, i, j);
+    const std::vector<std::int32_t> tried = Tried(s, i, j);
+    EXPECT_TRUE(
+        std::includes(tried.begin(), tried.end(), needed.indices.begin(), needed.indices.end()))
+        << "pair " << i << ", " << j;
+    if (needed.unshapely_only > 0) ++(needed.wide_allows_all ? unrestricted : restricted);
+  }
+  // Both kinds of pairs needed corners beyond the shapely margin.
+  EXPECT_GT(restricted, 0u);
+  EXPECT_GT(unrestricted, 0u);
+}
+
+}  // namespace
+}  // namespace bestcircle::fast
