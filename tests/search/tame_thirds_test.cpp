@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -82,15 +83,34 @@ std::vector<std::int32_t> Tried(const TameSet& s, std::int32_t i, std::int32_t j
   return out;
 }
 
+// Random points in the unit square, or in a ring just inside its inscribed
+// circle, where the margins of the outer levels allow many positions and walks
+// along a pair's line go through a grid of those alone. A few points repeat,
+// so that a position's first index after j is not always its first.
+std::vector<TRealPoint> SquareOrRing(bool ring) {
+  std::mt19937_64 rng(31);
+  std::vector<TRealPoint> points;
+  while (points.size() < 8000) {
+    const double u = families::Unit(rng), v = families::Unit(rng);
+    if (!ring) {
+      points.push_back({u, v});
+      continue;
+    }
+    const double angle = 2 * M_PI * u, radius = 0.5 - 0.004 * v;
+    points.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
+  }
+  for (int t = 0; t < 200; ++t) points.push_back(points[rng() % points.size()]);
+  return points;
+}
+
+class TameThirdsTest : public ::testing::TestWithParam<bool> {};
+
 // Pairs of positions near the hull, from across the set and from its
 // left-hand side, where pairs run nearly upright: their wide margins, with
 // the bisector's amplification in them, then allow every position.
-TEST(TameThirdsTest, EveryNeededThirdCornerIsTried) {
-  std::mt19937_64 rng(31);
-  std::vector<TRealPoint> points;
-  for (int t = 0; t < 8000; ++t) points.push_back({families::Unit(rng), families::Unit(rng)});
-  // A few repeats, so that a position's first index after j is not its first.
-  for (int t = 0; t < 200; ++t) points.push_back(points[rng() % points.size()]);
+TEST_P(TameThirdsTest, EveryNeededThirdCornerIsTried) {
+  std::mt19937_64 rng(32);
+  const std::vector<TRealPoint> points = SquareOrRing(GetParam());
   const TameSet s(points);
   ASSERT_TRUE(s.ladder.Useful());
   std::vector<std::int32_t> outer, left;
@@ -98,7 +118,7 @@ TEST(TameThirdsTest, EveryNeededThirdCornerIsTried) {
     const auto q = static_cast<std::int32_t>(uq);
     if (!s.ladder.AllowedAt(3, q)) continue;
     outer.push_back(q);
-    if (s.positions.xy[uq].X < 0.01) left.push_back(q);
+    if (s.positions.xy[uq].X < 0.02) left.push_back(q);
   }
   ASSERT_GT(left.size(), 4u);
   std::size_t restricted = 0, unrestricted = 0;
@@ -119,6 +139,11 @@ TEST(TameThirdsTest, EveryNeededThirdCornerIsTried) {
   EXPECT_GT(restricted, 0u);
   EXPECT_GT(unrestricted, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, TameThirdsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Ring" : "Square";
+                         });
 
 }  // namespace
 }  // namespace bestcircle::fast
