@@ -1,7 +1,7 @@
 // Grouping the points into positions: every index maps to a position with its
 // bits, copies share one and are listed in increasing order, the positions
-// run farthest out first, and a set of distinct points is sorted in its own
-// storage, without a copy.
+// run farthest out first, and a set of distinct points is put in order in its
+// own storage, without a copy.
 
 #include "fast/positions.h"
 
@@ -83,16 +83,20 @@ void ExpectFarFirst(const Positions& positions) {
   }
 }
 
-TEST(PositionsTest, DistinctPointsAreSortedWithoutACopy) {
+// Half of them are set aside and the rest put in order where they are: an
+// odd count leaves the two halves unequal.
+TEST(PositionsTest, DistinctPointsArePutInOrderWithoutACopy) {
   std::mt19937_64 rng(31);
-  std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, 3000, rng);
-  const std::vector<TRealPoint> kept = points;
-  const TRealPoint* storage = points.data();
-  const Positions positions = GroupPositions(std::move(points));
-  EXPECT_TRUE(positions.Distinct());
-  EXPECT_EQ(positions.xy.data(), storage);
-  ExpectGroupedExactly(kept, positions);
-  ExpectFarFirst(positions);
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{3001}}) {
+    std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, size, rng);
+    const std::vector<TRealPoint> kept = points;
+    const TRealPoint* storage = points.data();
+    const Positions positions = GroupPositions(std::move(points));
+    EXPECT_TRUE(positions.Distinct());
+    EXPECT_EQ(positions.xy.data(), storage);
+    ExpectGroupedExactly(kept, positions);
+    ExpectFarFirst(positions);
+  }
 }
 
 struct Case {

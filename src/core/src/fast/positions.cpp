@@ -5,6 +5,7 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -34,11 +35,69 @@ Box BoxOf(std::span<const TRealPoint> points) {
       });
 }
 
+// Runs body(t) for every t in [0, n) on the workers, and again on the calling
+// thread if they fail part way (a worker that cannot start): for loops that
+// read nothing any step of theirs writes.
+template <class Body>
+void ParallelLoopOrAlone(std::size_t n, Body&& body) {
+  try {
+    ParallelLoop(n, body);
+  } catch (const std::exception&) {
+    for (std::size_t t = 0; t < n; ++t) body(t);
+  }
+}
+
+// Puts the points into the order `order` gives, the t-th being points[order[t]],
+// in their own storage and half as much again: sorting them in place by the
+// order's key took twice as long as all the rest of the grouping. The front
+// half of the order is set aside; the points the back half takes move to the
+// front, in index order, and are gathered from there into the back, which
+// then holds nothing left to read; the front half comes back last. Whatever
+// fails part way, such as a worker that cannot start, is redone on the
+// calling thread, so the points end in the same order.
+void ArrangeInOrder(std::vector<TRealPoint>& points, const FillLater<std::int32_t>& order) {
+  const std::size_t n = points.size();
+  // The front half is no smaller than the back, so that the gather into the
+  // back reads only slots below h.
+  const std::size_t h = n - n / 2;
+  const auto from = [&](std::size_t t) { return static_cast<std::size_t>(order[t]); };
+  FillLater<TRealPoint> front(h);
+  ParallelLoopOrAlone(h, [&](std::size_t t) { front[t] = points[from(t)]; });
+  // The indices the back half takes, a bit each, and how many come before
+  // each word of them.
+  const std::size_t words = (n + 63) / 64;
+  std::vector<std::uint64_t> back(words, 0);
+  ParallelLoopOrAlone(n - h, [&](std::size_t s) {
+    const std::size_t index = from(h + s);
+    std::atomic_ref<std::uint64_t>(back[index / 64])
+        .fetch_or(std::uint64_t{1} << (index % 64), std::memory_order_relaxed);
+  });
+  std::vector<std::size_t> before(words + 1, 0);
+  for (std::size_t w = 0; w < words; ++w) {
+    before[w + 1] = before[w] + static_cast<std::size_t>(std::popcount(back[w]));
+  }
+  // To the front, in index order: no point is written before it is read.
+  std::size_t slot = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = back[w]; bits != 0; bits &= bits - 1) {
+      points[slot++] = points[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+  }
+  ParallelLoopOrAlone(n - h, [&](std::size_t s) {
+    const std::size_t index = from(h + s);
+    const std::uint64_t below = back[index / 64] & ((std::uint64_t{1} << (index % 64)) - 1);
+    points[h + s] = points[before[index / 64] + static_cast<std::size_t>(std::popcount(below))];
+  });
+  ParallelLoopOrAlone(h, [&](std::size_t t) { points[t] = front[t]; });
+}
+
 }  // namespace
 
 Positions GroupPositions(std::vector<TRealPoint>&& points) {
-  // Read in place, and taken over only at the end: a failure before that,
-  // such as a worker that cannot start, leaves the points as they were.
+  // Read in place: a failure before distinct points are put in order leaves
+  // them as they were, and from then on the loops stand in for a worker that
+  // cannot start on this thread, so the search never starts again on points
+  // half moved.
   std::vector<TRealPoint>& input = points;
   const std::size_t n = input.size();
   Positions out;
@@ -128,29 +187,14 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       1);
   for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
   const std::size_t m = offset[stretches];
-  out.position_of.resize(n);
 
   if (m == n) {
     // Every position once: the t-th position is the t-th point of the order.
-    ParallelLoop(n, [&](std::size_t t) {
+    ArrangeInOrder(input, out.index_list);
+    out.position_of.resize(n);
+    ParallelLoopOrAlone(n, [&](std::size_t t) {
       out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
     });
-    // The points themselves into that order: for distinct points it is by
-    // `far`, then by their bits. A sort on the workers that fails part way
-    // (a worker that cannot start) is finished on this thread; the order
-    // does not depend on how far it got.
-    const auto before = [&](const TRealPoint& p, const TRealPoint& r) {
-      const double fp = far(p), fr = far(r);
-      if (fp != fr) return fp > fr;
-      const auto px = std::bit_cast<std::uint64_t>(p.X), rx = std::bit_cast<std::uint64_t>(r.X);
-      if (px != rx) return px < rx;
-      return std::bit_cast<std::uint64_t>(p.Y) < std::bit_cast<std::uint64_t>(r.Y);
-    };
-    try {
-      tbb::parallel_sort(input.begin(), input.end(), before);
-    } catch (const std::exception&) {
-      std::sort(input.begin(), input.end(), before);
-    }
     out.xy = std::move(input);
     return out;
   }
@@ -166,6 +210,7 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       },
       1);
   out.index_start[m] = static_cast<std::int32_t>(n);
+  out.position_of.resize(n);
   out.xy.resize(m);
   out.multiplicity.resize(m);
   out.previous.resize(n);

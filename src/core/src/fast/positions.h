@@ -15,8 +15,8 @@ namespace bestcircle::fast {
 // search works on positions and maps back to indices only for the tie order.
 //
 // Most sets hold every position once. Their positions are the caller's points
-// themselves, sorted in place, with the two maps between indices and
-// positions: 24 bytes a point. The lists of copies are kept only where some
+// themselves, put in order in their own storage, with the two maps between
+// indices and positions: 24 bytes a point. The lists of copies are kept only where some
 // position holds more than one point.
 struct Positions {
   // Per position, ordered so that far-out positions come first (they are the
@@ -56,8 +56,8 @@ struct Positions {
 };
 
 // Groups the points. Where every position holds one point their storage
-// becomes the positions' coordinates, sorted in place: no copy of them is
-// made. A failure before that leaves the points as they were.
+// becomes the positions' coordinates, put in order in place: no copy of them
+// is made. A failure before that leaves the points as they were.
 Positions GroupPositions(std::vector<TRealPoint>&& points);
 Positions GroupPositions(std::span<const TRealPoint> points);
 

@@ -92,6 +92,14 @@ void TameThirds::ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const {
   const int near_level = ladder_.Level(BoundsFor(set_, shapely).third);
   if (ladder_.Restricts(near_level)) {
     each_third(near_level, visit);
+  } else if (positions_.Distinct() &&
+             2 * (positions_.size() - 1 - static_cast<std::size_t>(j)) > positions_.size()) {
+    // Most positions have their index after j: read them all in sequence.
+    for (std::size_t uq = 0; uq < positions_.size(); ++uq) {
+      const auto q = static_cast<std::int32_t>(uq);
+      const std::int32_t k = positions_.index_list[uq];
+      if (k > j && q != q1 && q != q2) visit(k, q, positions_.xy[uq]);
+    }
   } else {
     ForEachFirstAfter(j, [&](std::int32_t k) { visit(k, positions_.PositionOf(k), Point(k)); });
   }
