@@ -43,6 +43,7 @@ struct Needed {
   std::vector<std::int32_t> indices;  // increasing
   std::size_t unshapely_only = 0;     // allowed only by the margin of every tame triple
   bool wide_allows_all = false;       // that margin allows every position
+  bool near_allows_all = false;       // so does the shapely margin
 };
 
 Needed NeededThirds(const TameSet& s, std::int32_t i, std::int32_t j) {
@@ -53,6 +54,7 @@ Needed NeededThirds(const TameSet& s, std::int32_t i, std::int32_t j) {
   const double wide = BoundsFor(s.set, PairClass(s.set, p1, p2, TameLambda(), 0x1p22)).third;
   Needed out;
   out.wide_allows_all = !s.ladder.Restricts(s.ladder.Level(wide));
+  out.near_allows_all = !s.ladder.Restricts(s.ladder.Level(near));
   for (std::size_t uq = 0; uq < s.positions.size(); ++uq) {
     const auto q = static_cast<std::int32_t>(uq);
     if (q == s.positions.PositionOf(i) || q == s.positions.PositionOf(j)) continue;
@@ -85,11 +87,20 @@ std::vector<std::int32_t> Tried(const TameSet& s, std::int32_t i, std::int32_t j
 
 // Random points in the unit square, or in a ring just inside its inscribed
 // circle, where the margins of the outer levels allow many positions and walks
-// along a pair's line go through a grid of those alone. A few points repeat,
-// so that a position's first index after j is not always its first.
+// along a pair's line go through a grid of those alone. The square has pairs
+// so steep, near its left-hand side, that even their shapely margin allows
+// every position; in the ring a few points repeat, so that a position's first
+// index after j is not always its first.
 std::vector<TRealPoint> SquareOrRing(bool ring) {
   std::mt19937_64 rng(31);
   std::vector<TRealPoint> points;
+  if (!ring) {
+    for (int pair = 1; pair <= 20; ++pair) {
+      const double x = 0.0005 * pair, y = 0.4 * families::Unit(rng);
+      points.push_back({x, y});
+      points.push_back({x + std::ldexp(x, -40), y + 0.5});
+    }
+  }
   while (points.size() < 8000) {
     const double u = families::Unit(rng), v = families::Unit(rng);
     if (!ring) {
@@ -99,7 +110,9 @@ std::vector<TRealPoint> SquareOrRing(bool ring) {
     const double angle = 2 * M_PI * u, radius = 0.5 - 0.004 * v;
     points.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
   }
-  for (int t = 0; t < 200; ++t) points.push_back(points[rng() % points.size()]);
+  if (ring) {
+    for (int t = 0; t < 200; ++t) points.push_back(points[rng() % points.size()]);
+  }
   return points;
 }
 
@@ -121,11 +134,17 @@ TEST_P(TameThirdsTest, EveryNeededThirdCornerIsTried) {
     if (s.positions.xy[uq].X < 0.02) left.push_back(q);
   }
   ASSERT_GT(left.size(), 4u);
-  std::size_t restricted = 0, unrestricted = 0;
-  for (int t = 0; t < 400; ++t) {
+  std::size_t restricted = 0, unrestricted = 0, scanned_all = 0;
+  for (int t = 0; t < 440; ++t) {
     const auto& from = t % 2 == 0 ? outer : left;
     std::int32_t i = s.positions.FirstIndex(from[rng() % from.size()]);
     std::int32_t j = s.positions.FirstIndex(from[rng() % from.size()]);
+    if (t >= 400) {  // the steep pairs, where the points have them
+      const auto first = static_cast<std::size_t>(2 * (t - 400));
+      if (!s.positions.Distinct() || first + 1 >= points.size()) break;
+      i = static_cast<std::int32_t>(first);
+      j = static_cast<std::int32_t>(first + 1);
+    }
     if (i == j) continue;
     if (i > j) std::swap(i, j);
     const Needed needed = NeededThirds(s, i, j);
@@ -134,10 +153,14 @@ TEST_P(TameThirdsTest, EveryNeededThirdCornerIsTried) {
         std::includes(tried.begin(), tried.end(), needed.indices.begin(), needed.indices.end()))
         << "pair " << i << ", " << j;
     if (needed.unshapely_only > 0) ++(needed.wide_allows_all ? unrestricted : restricted);
+    if (needed.near_allows_all) ++scanned_all;
   }
   // Both kinds of pairs needed corners beyond the shapely margin.
   EXPECT_GT(restricted, 0u);
   EXPECT_GT(unrestricted, 0u);
+  if (s.positions.Distinct()) {
+    EXPECT_GT(scanned_all, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, TameThirdsTest, ::testing::Values(false, true),
