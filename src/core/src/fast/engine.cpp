@@ -16,6 +16,7 @@
 #include "fast/error_model.h"
 #include "fast/incumbent.h"
 #include "fast/ladder.h"
+#include "fast/parallel_loop.h"
 #include "fast/screen.h"
 #include "fast/steep_pairs.h"
 #include "fast/strip_grid.h"
@@ -141,6 +142,33 @@ void SeedIncumbent(const Search& search) {
       for (std::size_t c = b + 1; c < s; ++c) search.Evaluate(seeds[a], seeds[b], seeds[c]);
     }
   });
+}
+
+// A better incumbent from the one the seed found: every position in turn takes
+// the place of each corner of the incumbent's triple, while that raises the
+// count. Where the far-out positions all lie on one circle, so does every
+// circle of their triples, and an incumbent from them may leave the layers
+// nothing to rule out. Only speed depends on it.
+void ClimbIncumbent(const Search& search) {
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::optional<BestCircle> start = search.incumbent.Result();
+    if (!start) return;
+    for (std::size_t corner = 0; corner < 3; ++corner) {
+      const BestCircle best = *search.incumbent.Result();
+      const std::array<std::int32_t, 3> corners{best.i, best.j, best.k};
+      ParallelLoop(
+          search.positions.size(),
+          [&](std::size_t q) {
+            std::array<std::int32_t, 3> t = corners;
+            t[corner] = search.positions.FirstIndex(static_cast<std::int32_t>(q));
+            std::sort(t.begin(), t.end());
+            if (t[0] != t[1] && t[1] != t[2]) search.Evaluate(t[0], t[1], t[2]);
+          },
+          64);
+    }
+    if (search.incumbent.Result()->count == start->count) return;
+  }
 }
 
 // Where the rows and columns rule out most pairs, a pair costs a few lookups.
@@ -432,14 +460,25 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
 
   // With the incumbent's count c0, a corner of a triple that can still win
   // has at most n - 1 - c0 points beyond it at its margin (I3).
-  const std::int64_t beyond =
-      std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
+  const auto beyond = [&] {
+    return std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
+  };
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
-  const Ladder ladder(positions, smallest.first, beyond);
+  std::optional<Ladder> ladder_at_seed;
+  ladder_at_seed.emplace(positions, smallest.first, beyond());
+  if (!ladder_at_seed->Useful()) {
+    const std::int32_t seeded = incumbent.Need(0);
+    ClimbIncumbent(search);
+    if (incumbent.Need(0) != seeded) {
+      ladder_at_seed.reset();
+      ladder_at_seed.emplace(positions, smallest.first, beyond());
+    }
+  }
+  const Ladder& ladder = *ladder_at_seed;
   if (!ladder.Useful()) {
     // A triple with more than n - 3 - c0 of its other points outside has
     // fewer than c0 inside (I5).
-    const AxisLines lines(positions, set, beyond - 2);
+    const AxisLines lines(positions, set, beyond() - 2);
     ExhaustivePass(search, ladder.All(), &lines);
     return incumbent.Result();
   }
