@@ -57,32 +57,14 @@ namespace {
 // Below this many positions every triple is cheaper than the layers.
 constexpr std::size_t kRestrictFrom = 48;
 
-// How many indices ahead a loop over third corners by index fetches their
-// coordinates.
-constexpr std::ptrdiff_t kAhead = 16;
-
 struct Search {
   const Positions& positions;
   const Screen& screen;
   Incumbent& incumbent;
 
   std::int32_t PositionOf(std::int32_t t) const { return positions.PositionOf(t); }
-  const TRealPoint& Point(std::int32_t t) const {
-    return positions.xy[static_cast<std::size_t>(PositionOf(t))];
-  }
+  const TRealPoint& Point(std::int32_t t) const { return positions.PointOf(t); }
   std::int32_t Previous(std::int32_t t) const { return positions.Previous(t); }
-  // Calls third(k) for each k of `list` (indices in increasing order) after
-  // j that is the first index of its position after j. The positions are in
-  // far-out order, not in index order, so coordinates are fetched ahead.
-  template <class Third>
-  void ForEachFirstAfter(const std::vector<std::int32_t>& list, std::int32_t j,
-                         Third&& third) const {
-    const auto end = list.end();
-    for (auto kt = std::upper_bound(list.begin(), end, j); kt != end; ++kt) {
-      if (end - kt > kAhead) __builtin_prefetch(&Point(*(kt + kAhead)));
-      if (Previous(*kt) <= j) third(*kt);
-    }
-  }
 
   // Evaluates one triple exactly and offers it if it reaches the bar.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k) const {
@@ -181,8 +163,8 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
   if (!lines || !lines->Any()) {
     ForEachPair(search.positions, FirstOccurrences(search.positions, all), all, search.incumbent,
                 [&](std::int32_t i, std::int32_t j) {
-                  search.ForEachFirstAfter(all, j,
-                                           [&](std::int32_t k) { search.Evaluate(i, j, k); });
+                  search.positions.ForEachFirstAfter(
+                      all, j, [&](std::int32_t k) { search.Evaluate(i, j, k); });
                 });
     return;
   }
@@ -209,7 +191,7 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
       }
       return;
     }
-    search.ForEachFirstAfter(all, j, [&](std::int32_t k) {
+    search.positions.ForEachFirstAfter(all, j, [&](std::int32_t k) {
       if (third(search.PositionOf(k))) search.Evaluate(i, j, k);
     });
   };

@@ -135,13 +135,13 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       return index < o.index;
     }
   };
-  constexpr std::size_t kRunStretch = std::size_t{1} << 16;
-  ParallelLoop((n + kRunStretch - 1) / kRunStretch,
+  // Runs, counts and starts are found in stretches of this many points.
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  ParallelLoop((n + kStretch - 1) / kStretch,
                [&](std::size_t piece) {
                  std::vector<Full> run;
                  // The runs that start in this stretch, wherever they end.
-                 for (std::size_t t = piece * kRunStretch;
-                      t < std::min(n, (piece + 1) * kRunStretch);) {
+                 for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch);) {
                    if (t > 0 && keys[t - 1].far == keys[t].far) {
                      ++t;
                      continue;
@@ -174,7 +174,6 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
   };
   // Runs of equal positions, counted in stretches; their starts are then
   // written from each stretch's offset.
-  constexpr std::size_t kStretch = std::size_t{1} << 16;
   const std::size_t stretches = (n + kStretch - 1) / kStretch;
   std::vector<std::size_t> offset(stretches + 1, 0);
   ParallelLoop(

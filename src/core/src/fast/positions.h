@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,8 +17,8 @@ namespace bestcircle::fast {
 //
 // Most sets hold every position once. Their positions are the caller's points
 // themselves, put in order in their own storage, with the two maps between
-// indices and positions: 24 bytes a point. The lists of copies are kept only where some
-// position holds more than one point.
+// indices and positions: 24 bytes a point. The lists of copies are kept only
+// where some position holds more than one point.
 struct Positions {
   // Per position, ordered so that far-out positions come first (they are the
   // likeliest to lie outside a candidate circle, which ends a count early).
@@ -40,6 +41,9 @@ struct Positions {
   bool Distinct() const { return index_start.empty(); }
 
   std::int32_t PositionOf(std::int32_t t) const { return position_of[static_cast<std::size_t>(t)]; }
+  const TRealPoint& PointOf(std::int32_t t) const {
+    return xy[static_cast<std::size_t>(PositionOf(t))];
+  }
   std::int32_t Multiplicity(std::size_t q) const { return Distinct() ? 1 : multiplicity[q]; }
   std::int32_t Previous(std::int32_t t) const {
     return Distinct() ? -1 : previous[static_cast<std::size_t>(t)];
@@ -53,6 +57,30 @@ struct Positions {
     return index_list[Start(static_cast<std::size_t>(q))];
   }
   std::int32_t FirstIndexAfter(std::int32_t q, std::int32_t after) const;
+
+  // Calls third(k) for each index k after j that is the first of its
+  // position after j: among `list` (indices in increasing order), or among
+  // every index. Positions run far-out, not in index order, so the loops
+  // fetch coordinates a few indices ahead.
+  template <class Third>
+  void ForEachFirstAfter(std::span<const std::int32_t> list, std::int32_t j, Third&& third) const {
+    const auto end = list.end();
+    for (auto kt = std::upper_bound(list.begin(), end, j); kt != end; ++kt) {
+      if (end - kt > kFetchAhead) __builtin_prefetch(&PointOf(*(kt + kFetchAhead)));
+      if (Previous(*kt) <= j) third(*kt);
+    }
+  }
+  template <class Third>
+  void ForEachFirstAfter(std::int32_t j, Third&& third) const {
+    const auto n = static_cast<std::int32_t>(point_count());
+    for (std::int32_t k = j + 1; k < n; ++k) {
+      if (n - k > kFetchAhead) __builtin_prefetch(&PointOf(k + kFetchAhead));
+      if (Previous(k) <= j) third(k);
+    }
+  }
+
+ private:
+  static constexpr std::int32_t kFetchAhead = 16;
 };
 
 // Groups the points. Where every position holds one point their storage

@@ -41,22 +41,6 @@ class TameThirds {
   void ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const;
 
  private:
-  const TRealPoint& Point(std::int32_t t) const {
-    return positions_.xy[static_cast<std::size_t>(positions_.PositionOf(t))];
-  }
-  // Calls third(k) for each index k after j that is the first of its
-  // position after j. The positions are in far-out order, not in index
-  // order, so coordinates are fetched ahead.
-  template <class Third>
-  void ForEachFirstAfter(std::int32_t j, Third&& third) const {
-    constexpr std::int32_t kAhead = 16;
-    const auto n = static_cast<std::int32_t>(positions_.point_count());
-    for (std::int32_t k = j + 1; k < n; ++k) {
-      if (n - k > kAhead) __builtin_prefetch(&Point(k + kAhead));
-      if (positions_.Previous(k) <= j) third(k);
-    }
-  }
-
   const Positions& positions_;
   const SetFacts& set_;
   const Ladder& ladder_;
@@ -70,7 +54,7 @@ class TameThirds {
 template <class Visit>
 void TameThirds::ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const {
   const double lambda = TameLambda();
-  const TRealPoint &p1 = Point(i), &p2 = Point(j);
+  const TRealPoint &p1 = positions_.PointOf(i), &p2 = positions_.PointOf(j);
   // With x1 = x2 the centre's X comes from the second and third corners,
   // whose X differ by at least 2^-22 S in a tame triple.
   const TripleClass all_tame = PairClass(set_, p1, p2, lambda, 0x1p22);
@@ -101,7 +85,8 @@ void TameThirds::ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const {
       if (k > j && q != q1 && q != q2) visit(k, q, positions_.xy[uq]);
     }
   } else {
-    ForEachFirstAfter(j, [&](std::int32_t k) { visit(k, positions_.PositionOf(k), Point(k)); });
+    positions_.ForEachFirstAfter(
+        j, [&](std::int32_t k) { visit(k, positions_.PositionOf(k), positions_.PointOf(k)); });
   }
   const double margin = BoundsFor(set_, all_tame).third;
   const int level = ladder_.Level(margin);
@@ -122,8 +107,9 @@ void TameThirds::ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const {
     if (ladder_.Restricts(level)) {
       each_third(level, unshapely);
     } else {
-      ForEachFirstAfter(j,
-                        [&](std::int32_t k) { unshapely(k, positions_.PositionOf(k), Point(k)); });
+      positions_.ForEachFirstAfter(j, [&](std::int32_t k) {
+        unshapely(k, positions_.PositionOf(k), positions_.PointOf(k));
+      });
     }
     return;
   }
