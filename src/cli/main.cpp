@@ -1,7 +1,8 @@
 // bestcircle: the best circle through three points, for batch use.
 //
-// Reads "x y" lines from FILE or standard input and prints the winning triple,
-// its count and its circle, or with --labels the texts the window would show.
+// Reads one point a line from FILE or standard input ("x y", "x,y" or "x;y")
+// and prints the winning triple, its count and its circle, with --labels the
+// texts the window would show, or with --json one object for scripts.
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -10,19 +11,24 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/result_text.h"
 #include "failures.h"
+#include "json_result.h"
 #include "output.h"
 #include "point_reader.h"
+#include "progress_line.h"
 
 namespace {
 
@@ -62,24 +68,60 @@ int Print(std::string_view text) {
   return kFailed;
 }
 
+// The 0-based index of a field that --columns names from 1.
+std::size_t FieldIndex(const std::string& text) {
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number == 0) {
+    throw CLI::ValidationError("--columns",
+                               "'" + text + "' is not a field number (1 for the first field)");
+  }
+  return number - 1;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{
       "Finds, among all circles through three of the given points, the one that holds the most\n"
-      "of the other points strictly inside. Reads one point a line, \"x y\", from FILE or from\n"
-      "standard input, and prints \"i j k count Xc Yc R\" (0-based indices in input order), or\n"
-      "\"none\" when fewer than three points or no triple has a circle.\n"
+      "of the other points strictly inside. Reads one point a line from FILE or from standard\n"
+      "input, the fields separated by spaces or tabs, by one comma or by one semicolon, and\n"
+      "prints \"i j k count Xc Yc R\" (0-based indices in input order), or \"none\" when fewer\n"
+      "than three points or no triple has a circle.\n"
       "Exit status: 0 on success, 1 when the result cannot be found or written (out of memory,\n"
       "an output error), 2 on a bad command line or bad points.",
       "bestcircle"};
   bool labels = false;
   bool reference = false;
+  bool json = false;
+  bool quiet = false;
+  bestcircle::cli::ReadOptions read_options;
+  std::vector<std::string> columns;
   std::string file;
   app.add_flag("--labels", labels, "Print the result as the window's labels show it");
+  app.add_flag("--json", json,
+               "Print the result as one JSON object (with --labels, the labels too)");
+  app.add_flag("--header", read_options.header, "Skip the first line, whatever it holds");
+  app.add_flag("--decimal-comma", read_options.layout.decimal_comma,
+               "Read \",\" as the decimal separator; fields are then separated by spaces, tabs or "
+               "semicolons");
+  app.add_option("--columns", columns,
+                 "Take X and Y from these fields (1-based) of lines that may hold more")
+      ->type_name("X,Y")
+      ->delimiter(',')
+      ->expected(2);
+  app.add_flag("--quiet", quiet, "Show no progress line on a terminal");
   app.add_flag("--reference", reference,
                "Use the straightforward search over every triple (slow; for checking)");
   app.add_option("FILE", file, "Points file (default: standard input)");
   try {
     app.parse(argc, argv);
+    if (columns.size() == 2) {
+      read_options.layout.x_field = FieldIndex(columns[0]);
+      read_options.layout.y_field = FieldIndex(columns[1]);
+      read_options.layout.more_fields = true;
+      if (read_options.layout.x_field == read_options.layout.y_field) {
+        throw CLI::ValidationError("--columns", "X and Y must be different fields");
+      }
+    }
   } catch (const CLI::CallForHelp&) {
     return Print(app.help());
   } catch (const CLI::ParseError& e) {
@@ -96,7 +138,14 @@ int Run(int argc, char** argv) {
       return kBadInput;
     }
   }
-  auto read = bestcircle::cli::ReadPoints(fd);
+  bestcircle::cli::ProgressLine progress(!quiet, fd);
+  auto read = bestcircle::cli::ReadPoints(fd, read_options);
+  // Before the descriptor goes: the reading's progress is taken from it.
+  if (std::holds_alternative<std::vector<bestcircle::TRealPoint>>(read)) {
+    progress.Searching();
+  } else {
+    progress.Clear();
+  }
   if (fd != STDIN_FILENO) ::close(fd);
   if (const auto* bad = std::get_if<bestcircle::cli::BadLine>(&read)) {
     const std::string message = "line " + std::to_string(bad->line) + ": " + bad->message + "\n";
@@ -110,17 +159,22 @@ int Run(int argc, char** argv) {
   auto& points = std::get<std::vector<bestcircle::TRealPoint>>(read);
   const std::size_t point_count = points.size();
   if (points.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    progress.Clear();
     Complain("too many points (at most " +
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
     return kBadInput;
   }
 
-  // The search takes the points over: they are not needed after it.
+  // The search takes the points over: they are not needed after it, unless
+  // the JSON names the corners.
   const auto best = reference ? bestcircle::FindBestCircleReference(points)
+                    : json    ? bestcircle::FindBestCircle(std::span(std::as_const(points)))
                               : bestcircle::FindBestCircle(std::move(points));
+  progress.Clear();
   // One write of a few hundred bytes at most, less than PIPE_BUF: a signal
   // that ends the run leaves the whole result or none of it.
-  return Print(ResultText(point_count, best, labels));
+  return Print(json ? bestcircle::cli::JsonResult(points, best, labels)
+                    : ResultText(point_count, best, labels));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "bestcircle/line_pieces.h"
 #include "bestcircle/number_text.h"
+#include "bestcircle/point_fields.h"
 #include "bestcircle/usable_threads.h"
 #include "line_bytes.h"
 
@@ -21,26 +22,18 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// The next blank-separated field of line from `pos` on, and where it ends;
-// empty when only blanks are left.
-std::string_view NextField(std::string_view line, std::size_t& pos) {
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
-  const std::size_t start = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-  return line.substr(start, pos - start);
-}
-
 // Why the line, not blank, is no point.
-std::string BadLineMessage(std::string_view line, std::size_t fields,
-                           const number_text::ParseResult* failed) {
+std::string BadLineMessage(std::string_view line, const point_fields::Split& split,
+                           const number_text::ParseResult* failed, const ReadOptions& options) {
   if (const auto reason = NotTextReason(line)) return "'" + Escaped(line) + "' " + *reason;
-  if (fields != 2) return "expected two numbers";
+  if (split.fault != point_fields::Fault::kNone) {
+    return point_fields::FaultMessage(split, options.layout);
+  }
   return failed->message;
 }
+
+// A first line that is not numbers is most likely a header.
+constexpr std::string_view kHeaderHint = " (a header? use --header)";
 
 // A stretch of whole lines, read on its own.
 struct Piece {
@@ -50,7 +43,9 @@ struct Piece {
   std::optional<BadLine> bad;      // its line counted within the piece
 };
 
-void ReadPiece(Piece& piece) {
+// Reads the piece's lines; `starts_input` when its first line is the input's.
+void ReadPiece(Piece& piece, const ReadOptions& options, bool starts_input) {
+  const std::string_view decimal_separator = point_fields::DecimalSeparator(options.layout);
   const std::string_view text = piece.text;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -62,26 +57,28 @@ void ReadPiece(Piece& piece) {
     start = end + 1;
     ++piece.lines;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF files
+    const bool first_line = starts_input && piece.lines == 1;
+    if (first_line && options.header) continue;
 
-    std::size_t pos = 0;
-    const std::string_view x_text = NextField(line, pos);
-    if (x_text.empty()) continue;
-    const std::string_view y_text = NextField(line, pos);
-    const bool more = !NextField(line, pos).empty();
-    const std::size_t fields = y_text.empty() ? 1 : more ? 3 : 2;
-    if (fields == 2) {
-      const auto x = number_text::parse(x_text, ".");
-      const auto y = number_text::parse(y_text, ".");
-      const auto* failed = number_text::FirstFailure(x, y);
+    const point_fields::Split split = point_fields::SplitLine(line, options.layout);
+    if (split.fault == point_fields::Fault::kBlank) continue;
+    const number_text::ParseResult* failed = nullptr;
+    number_text::ParseResult x;
+    number_text::ParseResult y;
+    if (split.fault == point_fields::Fault::kNone) {
+      x = number_text::parse(split.x, decimal_separator);
+      y = number_text::parse(split.y, decimal_separator);
+      failed = number_text::FirstFailure(x, y);
       if (failed == nullptr) {
         // Two numbers are plain ASCII, so the line is text.
         piece.points.push_back({x.value, y.value});
         continue;
       }
-      piece.bad = BadLine{piece.lines, BadLineMessage(line, fields, failed)};
-      return;
     }
-    piece.bad = BadLine{piece.lines, BadLineMessage(line, fields, nullptr)};
+    piece.bad = BadLine{piece.lines, BadLineMessage(line, split, failed, options)};
+    if (first_line && !NotTextReason(line) && point_fields::HoldsNonNumber(line, options.layout)) {
+      piece.bad->message += kHeaderHint;
+    }
     return;
   }
 }
@@ -92,21 +89,24 @@ constexpr std::size_t kReadingBytesPerBlockByte = 4;
 
 // Reads the lines of text, which follow `lines_before` lines, onto points;
 // returns the first bad one.
-std::optional<BadLine> ReadLines(std::string_view text, const ReadSizes& sizes,
-                                 std::size_t& lines_before, std::vector<TRealPoint>& points) {
+std::optional<BadLine> ReadLines(std::string_view text, const ReadOptions& options,
+                                 const ReadSizes& sizes, std::size_t& lines_before,
+                                 std::vector<TRealPoint>& points) {
+  const bool starts_input = lines_before == 0;
   std::vector<Piece> pieces;
   for (const std::string_view piece : CutAtLines(text, sizes.piece_bytes)) {
     pieces.push_back({piece, {}, 0, std::nullopt});
   }
   if (pieces.size() == 1) {
-    ReadPiece(pieces[0]);
+    ReadPiece(pieces[0], options, starts_input);
   } else if (pieces.size() > 1) {
     // Each piece is read on its own, so the result is the same on any number
     // of threads, one included.
     RunOnUsableThreads(
-        [&pieces] {
-          tbb::parallel_for(std::size_t{0}, pieces.size(),
-                            [&pieces](std::size_t i) { ReadPiece(pieces[i]); });
+        [&] {
+          tbb::parallel_for(std::size_t{0}, pieces.size(), [&](std::size_t i) {
+            ReadPiece(pieces[i], options, starts_input && i == 0);
+          });
           return 0;
         },
         kReadingBytesPerBlockByte * sizes.block_bytes);
@@ -153,6 +153,10 @@ void ReserveForFile(int fd, std::vector<TRealPoint>& points) {
 }  // namespace
 
 ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
+  return ReadPoints(fd, ReadOptions{}, sizes);
+}
+
+ReadResult ReadPoints(int fd, const ReadOptions& options, const ReadSizes& sizes) {
   std::vector<TRealPoint> points;
   ReserveForFile(fd, points);
   std::vector<char> buffer(std::max<std::size_t>(sizes.block_bytes, 1));
@@ -173,7 +177,8 @@ ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
         whole -= std::min(whole, kByteOrderMark.size());
       }
     }
-    if (auto bad = ReadLines(text.substr(0, whole), sizes, lines, points)) return *std::move(bad);
+    if (auto bad = ReadLines(text.substr(0, whole), options, sizes, lines, points))
+      return *std::move(bad);
     if (error != 0) return ReadFailure{error};
     if (at_end) break;
 

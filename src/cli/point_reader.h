@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bestcircle/point.h"
+#include "bestcircle/point_fields.h"
 
 namespace bestcircle::cli {
 
@@ -32,12 +33,22 @@ struct ReadSizes {
   std::size_t piece_bytes = std::size_t{256} << 10;
 };
 
-// Reads one point a line from the file descriptor, "x y", the numbers
-// separated by spaces or tabs and written with "." as the decimal separator.
+// How the lines are written.
+struct ReadOptions {
+  point_fields::Layout layout;
+  bool header = false;  // the first line is skipped, whatever it holds
+};
+
+// Reads one point a line from the file descriptor, its fields split as
+// options.layout says (by default "x y", "x,y" or "x;y" with "." as the
+// decimal separator). A first line that is bad but holds a field that no
+// number is written as has " (a header? use --header)" added to its message.
 // A UTF-8 byte order mark at the start and a "\r" at the end of a line are
 // skipped, and so are blank lines. A line with a NUL byte or invalid UTF-8 is
 // bad, and its message quotes it with such bytes escaped. The first bad line
 // decides; a read that fails after it is not reported.
+ReadResult ReadPoints(int fd, const ReadOptions& options, const ReadSizes& sizes = {});
+// With the default options.
 ReadResult ReadPoints(int fd, const ReadSizes& sizes = {});
 
 }  // namespace bestcircle::cli

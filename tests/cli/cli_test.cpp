@@ -108,17 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, CliErrorTest,
     ::testing::Values(ErrorCase{"not_a_number", "0 0\n1 abc\n2 2\n",
                                 "line 2: 'abc' is not a valid floating point value\n"},
-                      ErrorCase{"comma_separator", "0,5 1\n",
-                                "line 1: '0,5' is not a valid floating point value\n"},
+                      ErrorCase{"decimal_comma_without_the_option", "0,5 1\n",
+                                "line 1: fields separated both by ',' and by spaces\n"},
                       ErrorCase{"one_field", "0 0\n\n7\n", "line 3: expected two numbers\n"},
                       ErrorCase{"three_fields", "1 2 3\n", "line 1: expected two numbers\n"},
                       ErrorCase{"overflow", "0 0\n1e400 0\n", "line 2: Floating point overflow\n"},
                       // A bad text is reported before an overflowing one on the same line.
-                      ErrorCase{"bad_text_beats_overflow", "1e400 x\n",
-                                "line 1: 'x' is not a valid floating point value\n"},
+                      ErrorCase{"bad_text_beats_overflow", "0 0\n1e400 x\n",
+                                "line 2: 'x' is not a valid floating point value\n"},
                       // An exponent digit left over, and one read that overflows.
-                      ErrorCase{"exponent_digit_left_over", "1e5000 0\n",
-                                "line 1: '1e5000' is not a valid floating point value\n"},
+                      ErrorCase{"exponent_digit_left_over", "0 0\n1e5000 0\n",
+                                "line 2: '1e5000' is not a valid floating point value\n"},
                       ErrorCase{"exponent_overflow", "0 1e500\n",
                                 "line 1: Floating point overflow\n"},
                       // A byte order mark is skipped at the start of the input only.
@@ -127,8 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "4 0\n",
                                 "line 2: '\xEF\xBB\xBF"
                                 "4' is not a valid floating point value\n"},
-                      ErrorCase{"first_bad_line_wins", "a 0\nb 0\n",
-                                "line 1: 'a' is not a valid floating point value\n"}),
+                      ErrorCase{"first_bad_line_wins", "0 0\na 0\nb 0\n",
+                                "line 2: 'a' is not a valid floating point value\n"},
+                      // A first line that is not numbers is most likely a header.
+                      ErrorCase{"header_hint", "x,y\n0,0\n",
+                                "line 1: 'x' is not a valid floating point value (a header? "
+                                "use --header)\n"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CliTest, ReadsAFile) {

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -19,12 +20,13 @@ namespace bestcircle::cli {
 namespace {
 
 // Reads text through a file descriptor.
-ReadResult ReadText(const std::string& text, const ReadSizes& sizes) {
+ReadResult ReadText(const std::string& text, const ReadSizes& sizes,
+                    const ReadOptions& options = {}) {
   const int fd = ::memfd_create("points", MFD_CLOEXEC);
   EXPECT_NE(fd, -1);
   EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::lseek(fd, 0, SEEK_SET);
-  ReadResult result = ReadPoints(fd, sizes);
+  ReadResult result = ReadPoints(fd, options, sizes);
   ::close(fd);
   return result;
 }
@@ -72,6 +74,7 @@ std::string ManyLines(std::size_t count) {
 struct SameCase {
   const char* name;
   std::string text;
+  ReadOptions options = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const SameCase& c) {
@@ -82,10 +85,11 @@ class SmallSizesTest : public testing::TestWithParam<SameCase> {};
 
 TEST_P(SmallSizesTest, GiveTheResultOfOneBlock) {
   const std::string& text = GetParam().text;
-  const std::string whole = Describe(ReadText(text, {}));
+  const ReadOptions& options = GetParam().options;
+  const std::string whole = Describe(ReadText(text, {}, options));
   for (const ReadSizes sizes : {ReadSizes{1, 1}, ReadSizes{7, 3}, ReadSizes{16, 5},
                                 ReadSizes{64, 16}, ReadSizes{1000, 100}}) {
-    EXPECT_EQ(Describe(ReadText(text, sizes)), whole)
+    EXPECT_EQ(Describe(ReadText(text, sizes, options)), whole)
         << "blocks of " << sizes.block_bytes << ", pieces of " << sizes.piece_bytes;
   }
 }
@@ -99,8 +103,127 @@ INSTANTIATE_TEST_SUITE_P(
                     SameCase{"bad_last_line_without_newline", ManyLines(60) + "1 2 3"},
                     SameCase{"nul_line", ManyLines(80) + std::string("4\0 0\n", 5) + "1 1\n"},
                     SameCase{"invalid_utf8", ManyLines(20) + "\xC3\x28 1\n"},
-                    SameCase{"long_line", ManyLines(20) + "1" + std::string(5000, ' ') + "2\n"}),
+                    SameCase{"long_line", ManyLines(20) + "1" + std::string(5000, ' ') + "2\n"},
+                    // Only the input's first line is a header, however it falls into pieces.
+                    SameCase{"long_header",
+                             "x" + std::string(300, ' ') + "y\n" + ManyLines(40) + "1 x\n",
+                             {{}, true}},
+                    SameCase{"header_hint_on_a_long_line",
+                             std::string(300, ' ') + "x y\n" + ManyLines(40)},
+                    SameCase{"commas_and_quotes",
+                             "1,2\n\"3\" ; \"4\"\n" + ManyLines(60) + "5 , \"6\"\n7,,8\n"}),
     [](const testing::TestParamInfo<SameCase>& param) { return std::string(param.param.name); });
+
+// The points as "x y" lines in their shortest texts, or the bad line.
+std::string Readable(const ReadResult& result) {
+  const auto* points = std::get_if<std::vector<TRealPoint>>(&result);
+  if (points == nullptr) return Describe(result);
+  std::string text;
+  for (const TRealPoint& p : *points) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, p.X).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, buffer + sizeof buffer, p.Y).ptr;
+    text.append(buffer, end).push_back('\n');
+  }
+  return text;
+}
+
+const ReadOptions kPlain{};
+const ReadOptions kDecimalComma{{true}, false};
+const ReadOptions kHeader{{}, true};
+
+ReadOptions Columns(std::size_t x, std::size_t y, bool decimal_comma = false) {
+  return {{decimal_comma, x - 1, y - 1, true}, false};
+}
+
+ReadOptions WithHeader(ReadOptions options) {
+  options.header = true;
+  return options;
+}
+
+struct LayoutCase {
+  const char* name;
+  ReadOptions options;
+  std::string text;
+  std::string read;  // the points, or the bad line's message
+};
+
+std::ostream& operator<<(std::ostream& out, const LayoutCase& c) {
+  return out << c.name;
+}
+
+class LayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, ReadsTheLinesAsWritten) {
+  const LayoutCase& c = GetParam();
+  EXPECT_EQ(Readable(ReadText(c.text, {}, c.options)), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LayoutTest,
+    testing::Values(
+        LayoutCase{"spaces_and_tabs", kPlain, "1 2\n 3\t \t4 \n", "1 2\n3 4\n"},
+        LayoutCase{"one_comma", kPlain, "1,2\n3 , 4\n-5,\t6\r\n", "1 2\n3 4\n-5 6\n"},
+        LayoutCase{"one_semicolon", kPlain, "1;2\n3 ;\t4\n", "1 2\n3 4\n"},
+        LayoutCase{"quoted", kPlain, "\"1.5\",\"2\"\n\"3\" 4\n 5;\"6\" \n", "1.5 2\n3 4\n5 6\n"},
+        LayoutCase{"decimal_comma", kDecimalComma, "1,5;2,5\n-0,25 3\n7\t8,\n",
+                   "1.5 2.5\n-0.25 3\n7 8\n"},
+        LayoutCase{"decimal_comma_mixed_with_integers", kDecimalComma, "0,0;0\n4;0\n0;3,0\n",
+                   "0 0\n4 0\n0 3\n"},
+        LayoutCase{"decimal_comma_in_quotes", kDecimalComma, "\"1,5\";\"2,5\"\n", "1.5 2.5\n"},
+        LayoutCase{"header", kHeader, "x,y\n1,2\n", "1 2\n"},
+        LayoutCase{"header_whatever_it_holds", kHeader, std::string("x\0y\n1 2\n", 8), "1 2\n"},
+        LayoutCase{"header_after_a_byte_order_mark", kHeader, "\xEF\xBB\xBFx;y\n1;2\n", "1 2\n"},
+        LayoutCase{"header_is_the_first_line_even_blank", kHeader, "\n1 2\n", "1 2\n"},
+        LayoutCase{"header_counts_as_line_1", kHeader, "x y\n1 2\n3 a\n",
+                   "line 3: 'a' is not a valid floating point value"},
+        LayoutCase{"columns", WithHeader(Columns(2, 3)), "id,lon,lat,elevation\n7,1.5,2.5,100\n",
+                   "1.5 2.5\n"},
+        LayoutCase{"columns_in_either_order", Columns(3, 1), "1 2 3\n4 5 6 7\n", "3 1\n6 4\n"},
+        LayoutCase{"columns_with_decimal_comma", Columns(2, 3, true), "a;1,5;2,5\n", "1.5 2.5\n"},
+        LayoutCase{"columns_exactly_as_many", Columns(1, 2), "1,2\n3,4,x\n", "1 2\n3 4\n"},
+        // Bad lines.
+        LayoutCase{"empty_field", kPlain, "1,,2\n", "line 1: field 2 is empty"},
+        LayoutCase{"empty_first_field", kPlain, "0 0\n ,1\n", "line 2: field 1 is empty"},
+        LayoutCase{"empty_last_field", kPlain, "0 0\n1,2,\n", "line 2: field 3 is empty"},
+        LayoutCase{"nothing_after_a_semicolon", kPlain, "0 0\n1 ;  \n", "line 2: field 2 is empty"},
+        LayoutCase{"empty_quotes", kPlain, "0 0\n\"\",1\n", "line 2: field 1 is empty"},
+        LayoutCase{"unclosed_quote", kPlain, "0 0\n\"1,2\n",
+                   "line 2: a quoted field has no closing quote"},
+        LayoutCase{"text_after_a_quote", kPlain, "0 0\n\"1\"2,3\n",
+                   "line 2: text after a closing quote"},
+        LayoutCase{"comma_and_semicolon", kPlain, "0 0\n1,5;2,5\n",
+                   "line 2: fields separated both by ',' and by ';'"},
+        LayoutCase{"spaces_and_comma", kPlain, "0 0\n1 2,3\n",
+                   "line 2: fields separated both by spaces and by ','"},
+        LayoutCase{"decimal_point_with_decimal_comma", kDecimalComma, "0;0\n1.5;2\n",
+                   "line 2: '1.5' is not a valid floating point value"},
+        LayoutCase{"three_fields", kPlain, "0 0\n1,2,3\n", "line 2: expected two numbers"},
+        LayoutCase{"one_field", kPlain, "0 0\n\"1\"\n", "line 2: expected two numbers"},
+        LayoutCase{"fewer_fields_than_named", Columns(2, 3), "1,2,3\n1,2\n",
+                   "line 2: expected at least 3 fields"},
+        LayoutCase{"a_stray_quote_is_no_number", kPlain, "0 0\n1\"2 3\n",
+                   "line 2: '1\"2' is not a valid floating point value"},
+        // The first line alone gets the hint, when one of its fields is not a number.
+        LayoutCase{"header_hint", kPlain, "x,y\n1,2\n",
+                   "line 1: 'x' is not a valid floating point value (a header? use --header)"},
+        LayoutCase{"header_hint_quoted", kDecimalComma, "\"lon\";\"lat\"\n1;2\n",
+                   "line 1: 'lon' is not a valid floating point value (a header? use --header)"},
+        LayoutCase{"header_hint_on_too_many_fields", kPlain, "id,lon,lat\n1,2,3\n",
+                   "line 1: expected two numbers (a header? use --header)"},
+        LayoutCase{"header_hint_after_a_byte_order_mark", kPlain, "\xEF\xBB\xBFx y\n1 2\n",
+                   "line 1: 'x' is not a valid floating point value (a header? use --header)"},
+        LayoutCase{"no_hint_for_numbers", kPlain, "1 2 3\n", "line 1: expected two numbers"},
+        LayoutCase{"no_hint_for_an_overflow", kPlain, "1e400 0\n",
+                   "line 1: Floating point overflow"},
+        LayoutCase{"no_hint_after_line_1", kPlain, "\nx y\n",
+                   "line 2: 'x' is not a valid floating point value"},
+        LayoutCase{"no_hint_after_a_header", kHeader, "x y\nx y\n",
+                   "line 2: 'x' is not a valid floating point value"},
+        LayoutCase{"no_hint_for_a_line_that_is_no_text", kPlain, std::string("x\0 0\n", 5),
+                   "line 1: 'x\\x00 0' holds a NUL byte"}),
+    [](const testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
 TEST(PointReaderTest, NumbersTheBadLineAcrossBlocks) {
   std::string text = ManyLines(1000);

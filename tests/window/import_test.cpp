@@ -117,6 +117,15 @@ TEST_F(ImportTest, OpenReplacesTheListAndUndoBringsItBack) {
   ExpectShows({{"0", "0"}, {"4", "0"}});
 }
 
+TEST_F(ImportTest, OpenAndDropReadCommaAndSemicolonFiles) {
+  Open(WriteFile("points.csv", "0,3\r\n\"1.5\" , \"1\"\n"));
+  EXPECT_TRUE(errors.messages.empty());
+  ExpectShows({{"0", "3"}, {"1.5", "1"}});
+  Drop({WriteFile("more.csv", "2;2\n")});
+  EXPECT_TRUE(errors.messages.empty());
+  ExpectShows({{"0", "3"}, {"1.5", "1"}, {"2", "2"}});
+}
+
 TEST_F(ImportTest, OpenReadsThePointSeparatorWhateverTheWindowUses) {
   form.SetDecimalSeparator(",");
   Open(WriteFile("points.txt", "0.5 0\n4 0\n0 3\n"));
@@ -134,8 +143,8 @@ TEST_F(ImportTest, FileThatCannotBeReadChangesNothing) {
       {WriteFile("bad.txt", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\nabc 7\n8 8\n"),
        "Строка 7: 'abc' is not a valid floating point value"},
       {WriteFile("comma.txt", "0 0\n1,5 2\n"),
-       "Строка 2: '1,5' is not a valid floating point value"},
-      {WriteFile("semicolon.txt", "1;2\n"), "Строка 1: '1;2' — нужны два числа, X и Y"},
+       "Строка 2: fields separated both by ',' and by spaces"},
+      {WriteFile("three.txt", "1;2;3\n"), "Строка 1: '1;2;3' — нужны два числа, X и Y"},
       {WriteFile("picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
        "Файл «picture.png» не является текстом"},
       {WriteFile("latin1.txt", "1 2\n\xe9\n"), "Файл «latin1.txt» не является текстом"},

@@ -19,24 +19,42 @@ namespace {
 // How many lines are read between two calls of KeepGoing.
 constexpr std::size_t kLinesPerReport = 8192;
 
-// The line's fields, or nothing when it does not have exactly two.
+// The line's fields: its two numbers, or why it has none.
 struct Fields {
   std::string_view first;
   std::string_view second;
-  std::size_t count = 0;
+  bool blank = false;
+  std::optional<ErrorKind> error;
+  std::string message;  // for a kNumber error
 };
 
-Fields Split(std::string_view line, std::string_view separators) {
+Fields SplitRun(std::string_view line, std::string_view separators) {
   Fields fields;
+  std::size_t count = 0;
   std::size_t pos = line.find_first_not_of(separators);
   while (pos != std::string_view::npos) {
     const std::size_t end = line.find_first_of(separators, pos);
     const std::string_view field =
         line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    if (fields.count == 0) fields.first = field;
-    if (fields.count == 1) fields.second = field;
-    ++fields.count;
+    if (count == 0) fields.first = field;
+    if (count == 1) fields.second = field;
+    ++count;
     pos = end == std::string_view::npos ? end : line.find_first_not_of(separators, end);
+  }
+  fields.blank = count == 0;
+  if (count != 0 && count != 2) fields.error = ErrorKind::kFieldCount;
+  return fields;
+}
+
+Fields Split(std::string_view line, const Format& format) {
+  if (!format.file_layout) return SplitRun(line, format.field_separators);
+  const point_fields::Split split = point_fields::SplitLine(line, *format.file_layout);
+  Fields fields{split.x, split.y, split.fault == point_fields::Fault::kBlank, {}, {}};
+  if (split.fault == point_fields::Fault::kFieldCount) {
+    fields.error = ErrorKind::kFieldCount;
+  } else if (split.fault != point_fields::Fault::kNone && !fields.blank) {
+    fields.error = ErrorKind::kNumber;
+    fields.message = point_fields::FaultMessage(split, *format.file_layout);
   }
   return fields;
 }
@@ -56,11 +74,11 @@ number_text::ParseResult ParseNumber(std::string_view text, const Format& format
 }  // namespace
 
 Format FileFormat() {
-  return {" \t", {"."}};
+  return {{}, {"."}, point_fields::Layout{}};
 }
 
 Format PastedFormat(std::string_view decimal_separator) {
-  Format format{" \t;", {std::string(decimal_separator)}};
+  Format format{" \t;", {std::string(decimal_separator)}, std::nullopt};
   if (decimal_separator != ".") format.decimal_separators.emplace_back(".");
   return format;
 }
@@ -110,10 +128,10 @@ bool ReadChunk(Chunk& chunk, const Format& format, Progress&& progress) {
     const auto fail = [&](ErrorKind kind, std::string message) {
       chunk.error = ReadError{chunk.lines, std::string(line_text), kind, std::move(message)};
     };
-    const Fields fields = Split(line_text, format.field_separators);
-    if (fields.count == 0) continue;
-    if (fields.count != 2) {
-      fail(ErrorKind::kFieldCount, {});
+    Fields fields = Split(line_text, format);
+    if (fields.blank) continue;
+    if (fields.error) {
+      fail(*fields.error, std::move(fields.message));
       break;
     }
     const auto x = ParseNumber(fields.first, format);
@@ -140,7 +158,7 @@ std::pair<std::size_t, std::string_view> LineOfPoint(std::string_view text, cons
     std::string_view line_text = text.substr(start, end - start);
     start = end + 1;
     if (!line_text.empty() && line_text.back() == '\r') line_text.remove_suffix(1);
-    if (Split(line_text, format.field_separators).count == 0) continue;
+    if (Split(line_text, format).blank) continue;
     if (index-- == 0) return {line, line_text};
   }
   return {line, {}};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bestcircle/point.h"
+#include "bestcircle/point_fields.h"
 
 // Lists of points as text, one point a line: the files that the command-line
 // tool reads and the lists that spreadsheets and editors copy.
@@ -28,20 +29,25 @@ inline constexpr std::size_t kMaxPoints = std::numeric_limits<std::int32_t>::max
 
 struct Format {
   // Characters that separate the two numbers; any run of them counts as one.
+  // Unused where file_layout is set.
   std::string_view field_separators;
   // Decimal separators a number may be written with, tried in order; the
   // message of the first is reported when none reads.
   std::vector<std::string> decimal_separators;
+  // Point files: the fields as point_fields splits them.
+  std::optional<point_fields::Layout> file_layout;
 };
 
-// The point files: blanks or tabs between the numbers, "." as the separator.
+// The point files as the command-line tool reads them by default: blanks,
+// one comma or one semicolon between the numbers, "." as the separator.
 Format FileFormat();
 // Pasted lists: blanks, tabs or semicolons between the numbers, and either the
 // given decimal separator or ".".
 Format PastedFormat(std::string_view decimal_separator);
 
 enum class ErrorKind {
-  kNumber,      // a number that does not read or does not fit a double
+  kNumber,      // a number that does not read or does not fit a double, or, in a
+                // file, fields that do not split: number_message says why
   kFieldCount,  // not two numbers on the line
   kTooMany,     // more points than the search can index
 };
