@@ -62,20 +62,19 @@ void ReadPiece(Piece& piece, const ReadOptions& options, bool starts_input) {
 
     const point_fields::Split split = point_fields::SplitLine(line, options.layout);
     if (split.fault == point_fields::Fault::kBlank) continue;
-    const number_text::ParseResult* failed = nullptr;
-    number_text::ParseResult x;
-    number_text::ParseResult y;
     if (split.fault == point_fields::Fault::kNone) {
-      x = number_text::parse(split.x, decimal_separator);
-      y = number_text::parse(split.y, decimal_separator);
-      failed = number_text::FirstFailure(x, y);
+      const auto x = number_text::parse(split.x, decimal_separator);
+      const auto y = number_text::parse(split.y, decimal_separator);
+      const auto* failed = number_text::FirstFailure(x, y);
       if (failed == nullptr) {
         // Two numbers are plain ASCII, so the line is text.
         piece.points.push_back({x.value, y.value});
         continue;
       }
+      piece.bad = BadLine{piece.lines, BadLineMessage(line, split, failed, options)};
+    } else {
+      piece.bad = BadLine{piece.lines, BadLineMessage(line, split, nullptr, options)};
     }
-    piece.bad = BadLine{piece.lines, BadLineMessage(line, split, failed, options)};
     if (first_line && !NotTextReason(line) && point_fields::HoldsNonNumber(line, options.layout)) {
       piece.bad->message += kHeaderHint;
     }
