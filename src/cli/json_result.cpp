@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -13,8 +14,10 @@ namespace bestcircle::cli {
 namespace {
 
 // The shortest text that a correctly rounding reader takes back to the same
-// double; always a valid JSON number for a finite value.
+// double; always a valid JSON number for a finite value. JSON readers take
+// "-0" for the integer 0, so a negative zero keeps a fraction to keep its sign.
 std::string Number(double value) {
+  if (value == 0 && std::signbit(value)) return "-0.0";
   std::array<char, 32> buffer;
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
   return std::string(buffer.data(), end);
