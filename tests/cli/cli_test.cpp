@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tool_process.h"
 
@@ -52,8 +54,10 @@ class CliOutputTest : public CliTest, public ::testing::WithParamInterface<Outpu
 
 TEST_P(CliOutputTest, PrintsTheResult) {
   const OutputCase& c = GetParam();
-  const Outcome run =
-      Exec(*c.args ? std::vector<std::string>{c.args} : std::vector<std::string>{}, c.input);
+  std::vector<std::string> args;
+  std::istringstream words(c.args);
+  for (std::string word; words >> word;) args.push_back(word);
+  const Outcome run = Exec(args, c.input);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, "");
@@ -83,7 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Xc = 0.000\nYc = 0.000\nR = 5.000\n"},
         OutputCase{"labels_too_few", "--labels", "1 2\n", "Недостаточно точек\n"},
         OutputCase{"labels_no_circle", "--labels", "0 0\n1 1\n2 2\n",
-                   "Нет окружности через три точки\n"}),
+                   "Нет окружности через три точки\n"},
+        // Files as spreadsheets write them.
+        OutputCase{"semicolons", "", "0;0\n4;0\n0;3\n", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"commas", "", "0,0\n4,0\n0,3\n", "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"decimal_comma", "--decimal-comma", "0,0;0\n4;0\n0;3,0\n",
+                   "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"header_json", "--header --json", "x,y\n0,0\n4,0\n0,3\n",
+                   "{\"i\": 0, \"j\": 1, \"k\": 2, \"inside\": 0, \"center\": [2, 1.5], "
+                   "\"radius\": 2.5, \"corners\": [[0, 0], [4, 0], [0, 3]]}\n"},
+        OutputCase{"columns", "--header --columns 3,2", "id;lat;lon\n1;0;0\n2;0;4\n3;3;0\n",
+                   "0 1 2 0 2 1.5 2.5\n"},
+        OutputCase{"columns_and_decimal_comma", "--decimal-comma --columns 2,3",
+                   "a;0;0\nb;4,0;0\nc;0;3\n", "0 1 2 0 2 1.5 2.5\n"}),
     [](const ::testing::TestParamInfo<OutputCase>& param) {
       return std::string(param.param.name);
     });
@@ -147,6 +163,27 @@ TEST_F(CliTest, ReadsALineLongerThanAReadsWorth) {
   const Outcome run = Exec({}, "0 0\n4 0\n0" + std::string(300000, ' ') + "3\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "0 1 2 0 2 1.5 2.5\n");
+}
+
+TEST_F(CliTest, BadColumnsAreABadCommandLine) {
+  const struct {
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"0,2", "--columns: '0' is not a field number (1 for the first field)"},
+      {"-1,2", "--columns: '-1' is not a field number (1 for the first field)"},
+      {"2,x", "--columns: 'x' is not a field number (1 for the first field)"},
+      {"4294967296,1", "--columns: '4294967296' is not a field number (1 for the first field)"},
+      {"2,2", "--columns: X and Y must be different fields"},
+      {"2", "--columns: At least 2 required but received 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Outcome run = Exec({"--columns", c.value}, "0 0\n4 0\n0 3\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("bestcircle: ") + c.message + "\nRun with --help for usage.\n");
+  }
 }
 
 TEST_F(CliTest, UnknownOptionIsAnError) {

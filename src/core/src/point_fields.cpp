@@ -28,8 +28,7 @@ constexpr KindTable kPointKinds = MakeTable(false);
 constexpr KindTable kCommaKinds = MakeTable(true);
 
 // Calls on_field(index, text) for each field in turn and returns the first
-// fault; a line of more than two fields stops at the third unless the layout
-// allows more.
+// fault.
 template <typename OnField>
 Fault Walk(std::string_view line, const Layout& layout, Split& split, OnField&& on_field) {
   const KindTable& kinds = layout.decimal_comma ? kCommaKinds : kPointKinds;
@@ -81,7 +80,6 @@ Fault Walk(std::string_view line, const Layout& layout, Split& split, OnField&& 
       split.other_separator = gap;
       return Fault::kMixedSeparators;
     }
-    if (!layout.more_fields && count == 2) return Fault::kFieldCount;
   }
   const std::size_t needed = std::max(layout.x_field, layout.y_field) + 1;
   if (layout.more_fields ? count < needed : count != 2) return Fault::kFieldCount;
