@@ -45,7 +45,7 @@ Fault Walk(std::string_view line, const Layout& layout, Split& split, OnField&& 
   std::size_t count = 0;
   while (true) {
     std::string_view field;
-    if (kind(pos) == kQuote) {
+    if (pos < size && kind(pos) == kQuote) {
       const std::size_t close = line.find('"', pos + 1);
       if (close == std::string_view::npos) return Fault::kOpenQuote;
       field = line.substr(pos + 1, close - pos - 1);
@@ -68,11 +68,7 @@ Fault Walk(std::string_view line, const Layout& layout, Split& split, OnField&& 
     char gap = ' ';
     if (kind(pos) == kSeparatorChar) {
       gap = line[pos++];
-      skip_blanks(pos);
-      if (pos == size) {
-        split.field = count + 1;
-        return Fault::kEmptyField;
-      }
+      skip_blanks(pos);  // a field must follow, be it empty
     }
     if (separator == 0) separator = gap;
     if (gap != separator) {
