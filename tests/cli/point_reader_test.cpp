@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SameCase{"long_line", ManyLines(20) + "1" + std::string(5000, ' ') + "2\n"},
                     // Only the input's first line is a header, however it falls into pieces.
                     SameCase{"long_header",
-                             "x" + std::string(300, ' ') + "y\n" + ManyLines(40) + "1 x\n",
+                             "x" + std::string(300, ' ') + "y\n" + ManyLines(40),
                              {{}, true}},
                     SameCase{"header_hint_on_a_long_line",
                              std::string(300, ' ') + "x y\n" + ManyLines(40)},

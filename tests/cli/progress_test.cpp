@@ -40,8 +40,9 @@ struct SlowRun {
 };
 
 // Runs the tool with its standard input fed in two parts, the second after
-// more than a second, and standard error on a terminal or on a pipe.
-SlowRun RunSlowly(std::vector<std::string> args, bool terminal) {
+// `pause`, and standard error on a terminal or on a pipe.
+SlowRun RunSlowly(std::vector<std::string> args, bool terminal,
+                  std::chrono::milliseconds pause = std::chrono::milliseconds(1600)) {
   int in[2];
   int out[2];
   int err[2];
@@ -75,7 +76,7 @@ SlowRun RunSlowly(std::vector<std::string> args, bool terminal) {
   const std::string first = "0 0\n4 0\n";
   const std::string rest = "0 3\n";
   EXPECT_EQ(::write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  std::this_thread::sleep_for(pause);
   EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ::close(in[1]);
 
