@@ -17,7 +17,6 @@
 #include <exception>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,9 +165,10 @@ int Run(int argc, char** argv) {
   }
 
   // The search takes the points over: they are not needed after it, unless
-  // the JSON names the corners.
+  // the JSON names the corners; then it takes over a copy, which it can put
+  // in order in place as it does the points themselves.
   const auto best = reference ? bestcircle::FindBestCircleReference(points)
-                    : json    ? bestcircle::FindBestCircle(std::span(std::as_const(points)))
+                    : json    ? bestcircle::FindBestCircle(std::vector(points))
                               : bestcircle::FindBestCircle(std::move(points));
   progress.Clear();
   // One write of a few hundred bytes at most, less than PIPE_BUF: a signal
