@@ -78,6 +78,20 @@ std::size_t FieldIndex(const std::string& text) {
   return number - 1;
 }
 
+// Takes X and Y from the fields that "X,Y" names.
+void SetColumns(const std::string& text, bestcircle::point_fields::Layout& layout) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    throw CLI::ValidationError("--columns", "expected X,Y, such as 2,3");
+  }
+  layout.x_field = FieldIndex(text.substr(0, comma));
+  layout.y_field = FieldIndex(text.substr(comma + 1));
+  if (layout.x_field == layout.y_field) {
+    throw CLI::ValidationError("--columns", "X and Y must be different fields");
+  }
+  layout.more_fields = true;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{
       "Finds, among all circles through three of the given points, the one that holds the most\n"
@@ -93,7 +107,7 @@ int Run(int argc, char** argv) {
   bool json = false;
   bool quiet = false;
   bestcircle::cli::ReadOptions read_options;
-  std::vector<std::string> columns;
+  std::string columns;
   std::string file;
   app.add_flag("--labels", labels, "Print the result as the window's labels show it");
   app.add_flag("--json", json,
@@ -102,25 +116,17 @@ int Run(int argc, char** argv) {
   app.add_flag("--decimal-comma", read_options.layout.decimal_comma,
                "Read \",\" as the decimal separator; fields are then separated by spaces, tabs or "
                "semicolons");
-  app.add_option("--columns", columns,
-                 "Take X and Y from these fields (1-based) of lines that may hold more")
-      ->type_name("X,Y")
-      ->delimiter(',')
-      ->expected(2);
+  const CLI::Option* columns_option =
+      app.add_option("--columns", columns,
+                     "Take X and Y from these fields (1-based) of lines that may hold more")
+          ->type_name("X,Y");
   app.add_flag("--quiet", quiet, "Show no progress line on a terminal");
   app.add_flag("--reference", reference,
                "Use the straightforward search over every triple (slow; for checking)");
   app.add_option("FILE", file, "Points file (default: standard input)");
   try {
     app.parse(argc, argv);
-    if (columns.size() == 2) {
-      read_options.layout.x_field = FieldIndex(columns[0]);
-      read_options.layout.y_field = FieldIndex(columns[1]);
-      read_options.layout.more_fields = true;
-      if (read_options.layout.x_field == read_options.layout.y_field) {
-        throw CLI::ValidationError("--columns", "X and Y must be different fields");
-      }
-    }
+    if (columns_option->count() > 0) SetColumns(columns, read_options.layout);
   } catch (const CLI::CallForHelp&) {
     return Print(app.help());
   } catch (const CLI::ParseError& e) {

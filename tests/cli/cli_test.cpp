@@ -175,7 +175,8 @@ TEST_F(CliTest, BadColumnsAreABadCommandLine) {
       {"2,x", "--columns: 'x' is not a field number (1 for the first field)"},
       {"4294967296,1", "--columns: '4294967296' is not a field number (1 for the first field)"},
       {"2,2", "--columns: X and Y must be different fields"},
-      {"2", "--columns: At least 2 required but received 1"},
+      {"2", "--columns: expected X,Y, such as 2,3"},
+      {"1,2,3", "--columns: '2,3' is not a field number (1 for the first field)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
