@@ -11,7 +11,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -23,6 +22,7 @@
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/result_text.h"
+#include "columns_option.h"
 #include "failures.h"
 #include "json_result.h"
 #include "output.h"
@@ -67,31 +67,6 @@ int Print(std::string_view text) {
   return kFailed;
 }
 
-// The 0-based index of a field that --columns names from 1.
-std::size_t FieldIndex(const std::string& text) {
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || number == 0) {
-    throw CLI::ValidationError("--columns",
-                               "'" + text + "' is not a field number (1 for the first field)");
-  }
-  return number - 1;
-}
-
-// Takes X and Y from the fields that "X,Y" names.
-void SetColumns(const std::string& text, bestcircle::point_fields::Layout& layout) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    throw CLI::ValidationError("--columns", "expected X,Y, such as 2,3");
-  }
-  layout.x_field = FieldIndex(text.substr(0, comma));
-  layout.y_field = FieldIndex(text.substr(comma + 1));
-  if (layout.x_field == layout.y_field) {
-    throw CLI::ValidationError("--columns", "X and Y must be different fields");
-  }
-  layout.more_fields = true;
-}
-
 int Run(int argc, char** argv) {
   CLI::App app{
       "Finds, among all circles through three of the given points, the one that holds the most\n"
@@ -126,7 +101,7 @@ int Run(int argc, char** argv) {
   app.add_option("FILE", file, "Points file (default: standard input)");
   try {
     app.parse(argc, argv);
-    if (columns_option->count() > 0) SetColumns(columns, read_options.layout);
+    if (columns_option->count() > 0) bestcircle::cli::SetColumns(columns, read_options.layout);
   } catch (const CLI::CallForHelp&) {
     return Print(app.help());
   } catch (const CLI::ParseError& e) {
