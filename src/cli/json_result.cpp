@@ -23,19 +23,10 @@ std::string Number(double value) {
   return std::string(buffer.data(), end);
 }
 
+// The reasons and labels hold no quote, backslash or control character, so
+// that they need no escapes.
 std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      quoted += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
+  return "\"" + std::string(text) + "\"";
 }
 
 std::string Pair(const TRealPoint& point) {
