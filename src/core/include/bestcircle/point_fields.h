@@ -22,12 +22,12 @@ struct Layout {
 
 enum class Fault {
   kNone,
-  kBlank,       // no field at all: a line that is skipped
-  kFieldCount,  // not two fields, or fewer than the layout names
-  kEmptyField,  // nothing between two separators, or before or after one
-  kOpenQuote,   // a quoted field without its closing quote
-  kAfterQuote,  // more text after a closing quote in the same field
-  kMixedSeparators,
+  kBlank,            // no field at all: a line that is skipped
+  kFieldCount,       // not two fields, or fewer than the layout names
+  kEmptyField,       // nothing between two separators, or before or after one
+  kOpenQuote,        // a quoted field without its closing quote
+  kAfterQuote,       // more text after a closing quote in the same field
+  kMixedSeparators,  // fields separated in two ways, as in "1,5;2,5"
 };
 
 // What SplitLine found: X and Y without their quotes, or the fault.
