@@ -13,6 +13,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -25,13 +26,18 @@ void* StandIn(void* release) {
   return nullptr;
 }
 
-// Address space held apart, without access or backing, for as long as it
-// lives.
+// Address space held apart, without backing, for as long as it lives. Memory
+// for a run is held writable, so that a limit on data (prlimit --data) counts
+// it as it counts the run's own allocations; a malloc arena only as reserved
+// address space, as glibc reserves it.
 class HeldAddressSpace {
  public:
-  explicit HeldAddressSpace(std::size_t bytes) : bytes_(bytes) {
+  enum Kind { kReserved, kWritable };
+  HeldAddressSpace(std::size_t bytes, Kind kind) : bytes_(bytes) {
     if (bytes_ == 0) return;
-    start_ = ::mmap(nullptr, bytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const int protection = kind == kWritable ? PROT_READ | PROT_WRITE : PROT_NONE;
+    start_ =
+        ::mmap(nullptr, bytes_, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   }
   HeldAddressSpace(const HeldAddressSpace&) = delete;
   HeldAddressSpace& operator=(const HeldAddressSpace&) = delete;
@@ -63,7 +69,7 @@ int StartableThreads(int wanted) {
   threads.reserve(static_cast<std::size_t>(wanted));
   arenas.reserve(static_cast<std::size_t>(wanted));
   for (int started = 0; started < wanted; ++started) {
-    auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes);
+    auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes, HeldAddressSpace::kReserved);
     if (!arena->held()) break;
     pthread_t thread;
     if (pthread_create(&thread, &attributes, StandIn, &release) != 0) break;
@@ -97,6 +103,8 @@ void StartWorkers(int threads) {
   });
 }
 
+std::atomic<bool> end_process_on_parallel_failure{false};
+
 }  // namespace
 
 int UsableThreads(std::size_t reserve) {
@@ -106,21 +114,36 @@ int UsableThreads(std::size_t reserve) {
   static std::mutex mutex;
   static int started = 1;  // threads seen to start, the caller's included
   const std::lock_guard lock(mutex);
+  // oneTBB sets up its own state first, so that the stand-ins measure what is
+  // left for its workers.
+  if (wanted > started) tbb::task_arena(1).initialize();
+  // Checked on every call: workers started for an earlier, smaller run keep
+  // their stacks, and this run may need that room on its own thread.
+  const HeldAddressSpace held(reserve, HeldAddressSpace::kWritable);
+  if (!held.held()) return 1;
   if (wanted > started) {
-    // oneTBB sets up its own state first, so that the stand-ins measure what
-    // is left for its workers. The workers start as the stand-ins did, with
-    // the run's address space held apart.
-    tbb::task_arena setup(1);
-    setup.initialize();
-    const HeldAddressSpace held(reserve);
     // Workers started before are still there; only the missing ones are tried.
-    const int more = held.held() ? StartableThreads(wanted - started) : 0;
+    // They start as the stand-ins did, with the run's memory held apart.
+    const int more = StartableThreads(wanted - started);
     if (more > 0) {
-      StartWorkers(started + more);
-      started += more;
+      try {
+        StartWorkers(started + more);
+        started += more;
+      } catch (const std::exception& e) {
+        // Some did not start after all: the run goes on with those seen before.
+        if (!IsThreadStartFailure(e) && dynamic_cast<const std::bad_alloc*>(&e) == nullptr) throw;
+      }
     }
   }
   return std::min(wanted, started);
+}
+
+void EndProcessOnParallelFailure() {
+  end_process_on_parallel_failure = true;
+}
+
+bool EndsProcessOnParallelFailure() {
+  return end_process_on_parallel_failure;
 }
 
 }  // namespace bestcircle
