@@ -130,9 +130,7 @@ TEST(PointReaderTest, ByteOrderMarkOnlyAtTheStart) {
       "0 0\n\xEF\xBB\xBF"
       "1 1\n",
       {2, 1});
-  EXPECT_EQ(Describe(result),
-            "line 2: '\xEF\xBB\xBF"
-            "1' is not a valid floating point value");
+  EXPECT_EQ(Describe(result), "line 2: '\\uFEFF1' is not a valid floating point value");
 }
 
 TEST(PointReaderTest, ReportsAFailedRead) {
