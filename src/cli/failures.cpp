@@ -1,10 +1,12 @@
 #include "failures.h"
 
+#include <pthread.h>
 #include <tbb/global_control.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "bestcircle/thread_start.h"
@@ -13,6 +15,8 @@
 
 namespace bestcircle::cli {
 namespace {
+
+pthread_t main_thread;
 
 [[noreturn]] void Park() {
   while (true) ::pause();
@@ -33,12 +37,14 @@ namespace {
     try {
       std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-      // A worker that could not start another while starting up holds no
-      // work: outside a run it is left waiting, and the run goes on without
-      // the two. In a run no new worker is woken, so one failing there ends it.
+      // A worker that fails as it starts up, outside a run, holds no work:
+      // it is left waiting, and the run goes on without it. In a run no new
+      // worker is woken, so a failure there is the run's own.
       const bool in_run =
           tbb::global_control::active_value(tbb::global_control::terminate_on_exception) == 1;
-      if (IsThreadStartFailure(e) && !in_run) Park();
+      const bool starting =
+          IsThreadStartFailure(e) || dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+      if (starting && !in_run && !pthread_equal(pthread_self(), main_thread)) Park();
       TellOnce(FailureReason(e));
     } catch (...) {
     }
@@ -53,6 +59,7 @@ void ReportFailure(const std::exception& e) {
 }
 
 void ReportFailuresOnAnyThread() {
+  main_thread = pthread_self();
   std::set_terminate(OnTerminate);
   EndProcessOnParallelFailure();
 }

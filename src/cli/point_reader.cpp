@@ -197,9 +197,10 @@ std::size_t ExpectedPoints(std::size_t lines_before, std::size_t bytes_before,
                             (sample.empty() ? 0
                                             : sample_lines * static_cast<double>(block.size()) /
                                                   static_cast<double>(sample.size()));
-  const double expected = static_cast<double>(file_bytes) > seen_bytes
-                              ? seen_lines * static_cast<double>(file_bytes) / seen_bytes
-                              : 2 * seen_lines;
+  const double expected =
+      file_bytes != 0
+          ? seen_lines * std::max(1.0, static_cast<double>(file_bytes) / std::max(seen_bytes, 1.0))
+          : 2 * seen_lines;
   return static_cast<std::size_t>(std::min(expected, static_cast<double>(kMaxExpectedPoints)));
 }
 
