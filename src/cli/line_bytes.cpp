@@ -73,14 +73,14 @@ std::string Escaped(std::string_view line) {
   return text;
 }
 
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view text, bool goes_on) {
   std::size_t end = 0;
   for (std::size_t characters = 0; characters < kQuotedCharacters && end < text.size();
        ++characters) {
     end += std::max<std::size_t>(SequenceLength(text, end), 1);
   }
   std::string quoted = "'" + Escaped(text.substr(0, end));
-  if (end < text.size()) quoted += "\u2026";
+  if (end < text.size() || goes_on) quoted += "\u2026";
   quoted += "'";
   return quoted;
 }

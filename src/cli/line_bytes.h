@@ -25,7 +25,7 @@ inline constexpr std::size_t kQuotedCharacters = 60;
 
 // The text in single quotes for a message: its first kQuotedCharacters
 // characters (a byte outside a valid sequence counts as one), escaped, and
-// "…" when there is more.
-std::string Quoted(std::string_view text);
+// "…" when there is more, or when the text `goes_on` beyond what was read.
+std::string Quoted(std::string_view text, bool goes_on = false);
 
 }  // namespace bestcircle::cli

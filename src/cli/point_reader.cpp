@@ -219,12 +219,12 @@ std::size_t ReadingReserve(std::size_t expected_points, const std::vector<TRealP
 // 8 MiB", for a line of which `start` has been read.
 std::string LongLineMessage(std::string_view start, std::size_t line_bytes) {
   start = WholeCharacters(start);
-  if (const auto reason = NotTextReason(start)) return Quoted(start) + " " + *reason;
+  if (const auto reason = NotTextReason(start)) return Quoted(start, true) + " " + *reason;
   constexpr std::size_t kMebibyte = 1 << 20;
   const std::string limit = line_bytes % kMebibyte == 0
                                 ? std::to_string(line_bytes / kMebibyte) + " MiB"
                                 : std::to_string(line_bytes) + " bytes";
-  return Quoted(start) + " is longer than " + limit;
+  return Quoted(start, true) + " is longer than " + limit;
 }
 
 }  // namespace
