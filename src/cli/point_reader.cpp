@@ -178,10 +178,11 @@ void ReserveForFile(std::size_t file_bytes, std::size_t expected_points,
   }
 }
 
-// What a reservation left unused is given back before the search, which may
-// need that room on one thread.
+// What the list's growth left unused is given back where the search would not
+// fit beside it on one thread.
 void GiveBackUnused(std::vector<TRealPoint>& points) {
-  if (points.capacity() - points.size() > points.size() / 8) points.shrink_to_fit();
+  if (points.capacity() - points.size() <= points.size() / 8) return;
+  if (!CanHold(SearchReserveBytes(points.size()))) points.shrink_to_fit();
 }
 
 // The points the whole input may hold, judged from the lines read so far and
@@ -238,6 +239,7 @@ ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
   std::size_t lines = 0;
   std::size_t bytes_before = 0;  // of the blocks read before
   bool first_block = true;
+  bool reserved = false;
   while (true) {
     bool at_end = false;
     int error = 0;
@@ -255,7 +257,10 @@ ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
     const std::string_view lines_text = text.substr(0, whole);
     const std::size_t expected =
         ExpectedPoints(lines, bytes_before, lines_text, file_bytes, sizes.piece_bytes);
-    if (bytes_before == 0 && points.capacity() == 0) ReserveForFile(file_bytes, expected, points);
+    if (!reserved && !lines_text.empty()) {
+      reserved = true;
+      ReserveForFile(file_bytes, expected, points);
+    }
     const std::size_t reserve = ReadingReserve(expected, points, sizes);
     if (auto bad = ReadLines(lines_text, sizes, reserve, lines, points)) return *std::move(bad);
     if (error != 0) return ReadFailure{error};

@@ -143,6 +143,10 @@ int UsableThreads(std::size_t reserve) {
   return std::min(wanted, started);
 }
 
+bool CanHold(std::size_t bytes) {
+  return HeldAddressSpace(bytes, HeldAddressSpace::kWritable).held();
+}
+
 void EndProcessOnParallelFailure() {
   end_process_on_parallel_failure = true;
 }

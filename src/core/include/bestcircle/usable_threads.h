@@ -26,6 +26,9 @@ namespace bestcircle {
 // at once, before anything else can take what the stand-ins held.
 int UsableThreads(std::size_t reserve);
 
+// Whether `bytes` of memory could be had now, as a run takes them.
+bool CanHold(std::size_t bytes);
+
 // Makes every exception thrown in parallel work end the process through
 // std::terminate, on the thread that throws it, before oneTBB catches it: an
 // allocation that fails inside oneTBB itself can leave it waiting forever.
