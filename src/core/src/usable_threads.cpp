@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -121,7 +122,8 @@ int UsableThreads(std::size_t reserve) {
   const std::lock_guard lock(mutex);
   // oneTBB sets up its own state first, so that the stand-ins measure what is
   // left for its workers.
-  if (wanted > started) tbb::task_arena(1).initialize();
+  std::optional<tbb::task_arena> setup;
+  if (wanted > started) setup.emplace(1).initialize();
   // Checked on every call: workers started for an earlier, smaller run keep
   // their stacks, and this run may need that room on its own thread.
   const HeldAddressSpace held(reserve, HeldAddressSpace::kWritable);
