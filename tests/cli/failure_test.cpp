@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -307,22 +308,29 @@ std::vector<rlim_t> Mebibytes(rlim_t low, rlim_t high, rlim_t count) {
 struct HostileCase {
   const char* name;
   std::vector<std::string> args;
-  std::string input;
-  int status;                  // without a limit
-  std::string err_text;        // likewise
-  std::size_t data_mib = 0;    // when not 0, the run has no more memory for data
-  Limit limit = Limit::kData;  // for `limits`
-  std::vector<rlim_t> limits;  // in increasing order, a run with each
+  std::function<std::string()> input;  // made when the case runs
+  int status;                          // without a limit
+  std::string err_text;                // likewise
+  std::size_t data_mib = 0;            // when not 0, the run has no more memory for data
+  Limit limit = Limit::kData;          // for `limits`
+  std::vector<rlim_t> limits;          // in increasing order, a run with each
 };
 
-HostileCase Odd(const char* name, std::vector<std::string> args, std::string input, int status,
+// Large inputs are made only when their case runs.
+using MakeInput = std::function<std::string()>;
+
+MakeInput Fixed(std::string text) {
+  return [text = std::move(text)] { return text; };
+}
+
+HostileCase Odd(const char* name, std::vector<std::string> args, MakeInput input, int status,
                 std::string err_text, std::size_t peak_mib = 0) {
   return {
       name, std::move(args), std::move(input), status, std::move(err_text), peak_mib, Limit::kData,
       {}};
 }
 
-HostileCase Limited(const char* name, std::vector<std::string> args, std::string input, Limit limit,
+HostileCase Limited(const char* name, std::vector<std::string> args, MakeInput input, Limit limit,
                     std::vector<rlim_t> limits) {
   return {name, std::move(args), std::move(input), 0, "", 0, limit, std::move(limits)};
 }
@@ -340,7 +348,7 @@ TEST_P(CliHostileInputTest, EndsInTimeWithTheRightStatus) {
   const HostileCase& c = GetParam();
   Launch launch;
   for (const std::string& arg : c.args) launch.args.push_back(Substituted(arg, dir_));
-  launch.input = c.input;
+  launch.input = c.input();
   launch.deadline = kHostileDeadline;
   // Under a sanitizer the memory cannot be limited.
   if (c.data_mib != 0 && !kSanitized) launch.data = static_cast<rlim_t>(c.data_mib) << 20;
@@ -382,37 +390,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // About 200 runs in all, from too little memory for the points to
         // enough for every worker, through limits where some or none start.
-        Limited("data_limits", {"{input}"}, UniformInput(100000), Limit::kData,
-                Mebibytes(16, 320, 110)),
-        Limited("address_space_limits", {"{input}"}, UniformInput(100000), Limit::kAddressSpace,
-                Mebibytes(24, 1600, 60)),
-        Limited("data_limits_three_points", {}, kTriangle, Limit::kData, Mebibytes(2, 160, 30)),
+        Limited(
+            "data_limits", {"{input}"}, [] { return UniformInput(100000); }, Limit::kData,
+            Mebibytes(16, 320, 110)),
+        Limited(
+            "address_space_limits", {"{input}"}, [] { return UniformInput(100000); },
+            Limit::kAddressSpace, Mebibytes(24, 1600, 60)),
+        Limited("data_limits_three_points", {}, Fixed(kTriangle), Limit::kData,
+                Mebibytes(2, 160, 30)),
         // A line is bad as soon as it is seen, whatever its length.
-        Odd("nul_file", {"{input}"}, std::string(12 << 20, '\0'), 2,
+        Odd(
+            "nul_file", {"{input}"}, [] { return std::string(12 << 20, '\0'); }, 2,
             "line 1: " + kNulQuote + " holds a NUL byte\n", 40),
-        Odd("dev_zero", {"/dev/zero"}, "", 2, "line 1: " + kNulQuote + " holds a NUL byte\n", 40),
-        Odd("line_longer_than_8_mib", {}, "0 0\n" + std::string(9 << 20, '1'), 2,
+        Odd("dev_zero", {"/dev/zero"}, Fixed(""), 2, "line 1: " + kNulQuote + " holds a NUL byte\n",
+            40),
+        Odd(
+            "line_longer_than_8_mib", {}, [] { return "0 0\n" + std::string(9 << 20, '1'); }, 2,
             "line 2: '" + std::string(60, '1') + "\u2026' is longer than 8 MiB\n", 40),
-        Odd("long_bad_number", {}, "0 0\n1 " + std::string(100000, 'x') + "\n", 2,
+        Odd("long_bad_number", {}, Fixed("0 0\n1 " + std::string(100000, 'x') + "\n"), 2,
             "line 2: '" + std::string(60, 'x') + "\u2026' is not a valid floating point value\n"),
         // Characters, not bytes, and none cut in half.
-        Odd("long_bad_cyrillic_number", {}, Repeated("\u0434", 61) + " 0\n", 2,
+        Odd("long_bad_cyrillic_number", {}, Fixed(Repeated("\u0434", 61) + " 0\n"), 2,
             "line 1: '" + Repeated("\u0434", 60) + "\u2026' is not a valid floating point value\n"),
-        Odd("sixty_characters_whole", {}, std::string(60, 'x') + " 0\n", 2,
+        Odd("sixty_characters_whole", {}, Fixed(std::string(60, 'x') + " 0\n"), 2,
             "line 1: '" + std::string(60, 'x') + "' is not a valid floating point value\n"),
         // Nothing a terminal acts on reaches it.
-        Odd("carriage_returns", {}, "0 0\r\r\n", 2,
+        Odd("carriage_returns", {}, Fixed("0 0\r\r\n"), 2,
             "line 1: '0\\x0d' is not a valid floating point value\n"),
-        Odd("escape_sequence", {}, "\x1b[31mabc 0\n", 2,
+        Odd("escape_sequence", {}, Fixed("\x1b[31mabc 0\n"), 2,
             "line 1: '\\x1b[31mabc' is not a valid floating point value\n"),
-        Odd("delete", {}, "1\x7f 2\n", 2, "line 1: '1\\x7f' is not a valid floating point value\n"),
-        Odd("tab_beside_a_nul", {}, "4\t\0 0\n"s, 2, "line 1: '4\\x09\\x00 0' holds a NUL byte\n"),
-        Odd("byte_order_mark_inside", {}, "0 0\n1 \xEF\xBB\xBF\x32\n", 2,
+        Odd("delete", {}, Fixed("1\x7f 2\n"), 2,
+            "line 1: '1\\x7f' is not a valid floating point value\n"),
+        Odd("tab_beside_a_nul", {}, Fixed("4\t\0 0\n"s), 2,
+            "line 1: '4\\x09\\x00 0' holds a NUL byte\n"),
+        Odd("byte_order_mark_inside", {}, Fixed("0 0\n1 \xEF\xBB\xBF\x32\n"), 2,
             "line 2: '\\uFEFF2' is not a valid floating point value\n"),
         // A file that refuses large reads is read to the end.
-        Odd("proc_sysctl", {"/proc/sys/kernel/printk"}, "", 2, "line 1: expected two numbers\n"),
+        Odd("proc_sysctl", {"/proc/sys/kernel/printk"}, Fixed(""), 2,
+            "line 1: expected two numbers\n"),
         // An empty name is no name for standard input.
-        Odd("empty_file_name", {""}, kTriangle, 2,
+        Odd("empty_file_name", {""}, Fixed(kTriangle), 2,
             "bestcircle: cannot read '': No such file or directory\n")),
     [](const ::testing::TestParamInfo<HostileCase>& param) {
       return std::string(param.param.name);
