@@ -55,10 +55,13 @@ class HeldAddressSpace {
 // glibc gives a thread that allocates a malloc arena of its own, which can
 // take up to 64 MiB of address space (twice the largest mmap threshold).
 constexpr std::size_t kMallocArenaBytes = std::size_t{64} << 20;
+// What a worker allocates as it starts, besides its stack: oneTBB's state for
+// it and its allocator's first blocks.
+constexpr std::size_t kWorkerStartBytes = std::size_t{2} << 20;
 
 // Starts up to `wanted` stand-ins with the stack oneTBB gives its workers, each
-// with room for its malloc arena held beside it, all alive at once, and
-// returns how many started.
+// with room for its malloc arena and what it allocates as it starts held
+// beside it, all alive at once, and returns how many started.
 int StartableThreads(int wanted) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return 0;
@@ -66,16 +69,18 @@ int StartableThreads(int wanted) {
       &attributes, tbb::global_control::active_value(tbb::global_control::thread_stack_size));
   std::latch release(1);
   std::vector<pthread_t> threads;
-  std::vector<std::unique_ptr<HeldAddressSpace>> arenas;
+  std::vector<std::unique_ptr<HeldAddressSpace>> room;
   threads.reserve(static_cast<std::size_t>(wanted));
-  arenas.reserve(static_cast<std::size_t>(wanted));
+  room.reserve(2 * static_cast<std::size_t>(wanted));
   for (int started = 0; started < wanted; ++started) {
     auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes, HeldAddressSpace::kReserved);
-    if (!arena->held()) break;
+    auto start = std::make_unique<HeldAddressSpace>(kWorkerStartBytes, HeldAddressSpace::kWritable);
+    if (!arena->held() || !start->held()) break;
     pthread_t thread;
     if (pthread_create(&thread, &attributes, StandIn, &release) != 0) break;
     threads.push_back(thread);
-    arenas.push_back(std::move(arena));
+    room.push_back(std::move(arena));
+    room.push_back(std::move(start));
   }
   pthread_attr_destroy(&attributes);
   release.count_down();
