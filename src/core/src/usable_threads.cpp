@@ -55,8 +55,10 @@ class HeldAddressSpace {
 // glibc gives a thread that allocates a malloc arena of its own, which can
 // take up to 64 MiB of address space (twice the largest mmap threshold).
 constexpr std::size_t kMallocArenaBytes = std::size_t{64} << 20;
-// What a worker allocates as it starts, besides its stack: oneTBB's state for
-// it and its allocator's first blocks.
+// What a worker allocates besides its stack and its malloc arena: oneTBB's
+// state for it and its own allocator's blocks. Without this room, a run at a
+// limit just above what the workers' stacks and arenas take failed now and
+// then inside oneTBB.
 constexpr std::size_t kWorkerStartBytes = std::size_t{2} << 20;
 
 // Starts up to `wanted` stand-ins with the stack oneTBB gives its workers, each
