@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,10 @@ void StartWorkers(int threads) {
     tbb::parallel_for(
         0, threads,
         [&](int) {
+          // A thread's first allocation gives it its malloc arena: taken
+          // now, while the run's memory is held apart, not later from it.
+          void* volatile first = std::malloc(1);
+          std::free(first);
           arrived.fetch_add(1);
           while (arrived.load() < threads && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
