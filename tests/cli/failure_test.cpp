@@ -324,9 +324,9 @@ MakeInput Fixed(std::string text) {
 }
 
 HostileCase Odd(const char* name, std::vector<std::string> args, MakeInput input, int status,
-                std::string err_text, std::size_t peak_mib = 0) {
+                std::string err_text, std::size_t data_mib = 0) {
   return {
-      name, std::move(args), std::move(input), status, std::move(err_text), peak_mib, Limit::kData,
+      name, std::move(args), std::move(input), status, std::move(err_text), data_mib, Limit::kData,
       {}};
 }
 
