@@ -12,7 +12,9 @@ constexpr int kBadInput = 2;  // bad command line or points
 void ReportFailure(const std::exception& e);
 
 // Makes a failure on a thread of oneTBB's pool, where no caller can catch it,
-// end the run as a caught one does, with its message and kFailed.
+// end the run as a caught one does, with its message and kFailed; so does any
+// failure in parallel work, at once, on whichever thread it happens. A worker
+// that cannot start another while starting up does not end the run.
 void ReportFailuresOnAnyThread();
 
 }  // namespace bestcircle::cli

@@ -98,7 +98,8 @@ int Run(int argc, char** argv) {
   app.add_flag("--quiet", quiet, "Show no progress line on a terminal");
   app.add_flag("--reference", reference,
                "Use the straightforward search over every triple (slow; for checking)");
-  app.add_option("FILE", file, "Points file (default: standard input)");
+  const CLI::Option* file_option =
+      app.add_option("FILE", file, "Points file (default: standard input)");
   try {
     app.parse(argc, argv);
     if (columns_option->count() > 0) bestcircle::cli::SetColumns(columns, read_options.layout);
@@ -109,9 +110,11 @@ int Run(int argc, char** argv) {
     return kBadInput;
   }
 
-  const std::string source = file.empty() ? "standard input" : "'" + file + "'";
+  // An empty name is a file that cannot be opened, not standard input.
+  const bool from_file = file_option->count() > 0;
+  const std::string source = from_file ? "'" + file + "'" : "standard input";
   int fd = STDIN_FILENO;
-  if (!file.empty()) {
+  if (from_file) {
     fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd == -1) {
       Complain("cannot read " + source + ": " + std::strerror(errno));

@@ -1,9 +1,11 @@
 #include "output.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 namespace bestcircle::cli {
@@ -32,11 +34,26 @@ int WriteAll(int fd, std::string_view text) {
 }
 
 void Complain(std::string_view message) {
-  std::string line = "bestcircle: ";
-  line.append(message);
-  line.push_back('\n');
-  // Nothing is left to tell a failure here to.
-  WriteAll(STDERR_FILENO, line);
+  // Allocates nothing, as it may tell of a failed allocation. One writev keeps
+  // a short message whole beside other writers; a long one goes on in pieces.
+  std::string_view parts[] = {"bestcircle: ", message, "\n"};
+  std::size_t first = 0;
+  while (first < std::size(parts)) {
+    iovec vectors[std::size(parts)];
+    int count = 0;
+    for (std::size_t index = first; index < std::size(parts); ++index) {
+      vectors[count++] = {const_cast<char*>(parts[index].data()), parts[index].size()};
+    }
+    ssize_t wrote = ::writev(STDERR_FILENO, vectors, count);
+    if (wrote < 0 && errno == EINTR) continue;
+    // Nothing is left to tell a failure here to.
+    if (wrote <= 0) return;
+    while (first < std::size(parts) && static_cast<std::size_t>(wrote) >= parts[first].size()) {
+      wrote -= static_cast<ssize_t>(parts[first].size());
+      ++first;
+    }
+    if (first < std::size(parts)) parts[first].remove_prefix(static_cast<std::size_t>(wrote));
+  }
 }
 
 }  // namespace bestcircle::cli

@@ -27,10 +27,12 @@ using ReadResult = std::variant<std::vector<TRealPoint>, BadLine, ReadFailure>;
 
 // How the input is cut up: it is read a block at a time, so that memory holds
 // one block of text beside the points, and a block is read in pieces of about
-// piece_bytes on several threads. Only tests change them.
+// piece_bytes on several threads. A line longer than line_bytes is bad. Only
+// tests change them.
 struct ReadSizes {
   std::size_t block_bytes = std::size_t{8} << 20;
   std::size_t piece_bytes = std::size_t{256} << 10;
+  std::size_t line_bytes = std::size_t{8} << 20;
 };
 
 // How the lines are written.
@@ -45,8 +47,10 @@ struct ReadOptions {
 // number is written as has " (a header? use --header)" added to its message.
 // A UTF-8 byte order mark at the start and a "\r" at the end of a line are
 // skipped, and so are blank lines. A line with a NUL byte or invalid UTF-8 is
-// bad, and its message quotes it with such bytes escaped. The first bad line
-// decides; a read that fails after it is not reported.
+// bad, and so is one longer than line_bytes, found bad once that much of it is
+// read; a message quotes at most the first 60 characters of a line or number,
+// escaped (see Quoted). The first bad line decides; a read that fails after it
+// is not reported. A read that is refused for its size is made again smaller.
 ReadResult ReadPoints(int fd, const ReadOptions& options, const ReadSizes& sizes = {});
 // With the default options.
 ReadResult ReadPoints(int fd, const ReadSizes& sizes = {});

@@ -141,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"byte_order_mark_later",
                                 "0 0\n\xEF\xBB\xBF"
                                 "4 0\n",
-                                "line 2: '\xEF\xBB\xBF"
-                                "4' is not a valid floating point value\n"},
+                                "line 2: '\\uFEFF4' is not a valid floating point value\n"},
                       ErrorCase{"first_bad_line_wins", "0 0\na 0\nb 0\n",
                                 "line 2: 'a' is not a valid floating point value\n"},
                       // A first line that is not numbers is most likely a header.

@@ -253,9 +253,29 @@ TEST(PointReaderTest, ByteOrderMarkOnlyAtTheStart) {
       "0 0\n\xEF\xBB\xBF"
       "1 1\n",
       {2, 1});
-  EXPECT_EQ(Describe(result),
-            "line 2: '\xEF\xBB\xBF"
-            "1' is not a valid floating point value");
+  EXPECT_EQ(Describe(result), "line 2: '\\uFEFF1' is not a valid floating point value");
+}
+
+// The buffer never grows beyond the longest line read, so an endless line
+// ends the reading at once.
+TEST(PointReaderTest, AnEndlessLineIsBadOnceTheLongestIsRead) {
+  const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  ASSERT_NE(fd, -1);
+  const ReadResult result = ReadPoints(fd, {64, 16, 1000});
+  ::close(fd);
+  std::string nuls;
+  for (int i = 0; i < 60; ++i) nuls += "\\x00";
+  EXPECT_EQ(Describe(result), "line 1: '" + nuls + "\u2026' holds a NUL byte");
+}
+
+TEST(PointReaderTest, ALongLineIsQuotedByWholeCharacters) {
+  std::string cyrillic;
+  for (int i = 0; i < 100; ++i) cyrillic += "\u0434";
+  // 101 bytes end in the middle of a character, which is no invalid byte.
+  EXPECT_EQ(Describe(ReadText("0 0\n1 1\n" + cyrillic + " 0\n", {64, 16, 101})),
+            "line 3: '" + cyrillic.substr(0, 100) + "\u2026' is longer than 101 bytes");
+  // A line as long as the limit is read.
+  EXPECT_EQ(Describe(ReadText("1  2\n", {2, 1, 5})), Describe(ReadText("1 2\n", {})));
 }
 
 TEST(PointReaderTest, ReportsAFailedRead) {

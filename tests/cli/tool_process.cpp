@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace bestcircle::testing_support {
 namespace {
@@ -16,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kRunDeadline = std::chrono::seconds(120);
 constexpr auto kSignalDeadline = std::chrono::seconds(5);
 constexpr long kBusyTicks = 10;  // processor time before a signal, in 1/100 s
 
@@ -69,9 +70,11 @@ bool WaitUntil(pid_t pid, Clock::time_point deadline, int& raw) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (launch.address_space) {
-    const rlimit limit{*launch.address_space, *launch.address_space};
-    ::setrlimit(RLIMIT_AS, &limit);
+  for (const auto& [resource, bytes] :
+       {std::pair{RLIMIT_AS, launch.address_space}, std::pair{RLIMIT_DATA, launch.data}}) {
+    if (!bytes) continue;
+    const rlimit limit{*bytes, *bytes};
+    ::setrlimit(resource, &limit);
   }
   ::execv(argv[0], argv.data());
   ::_exit(127);
@@ -123,7 +126,7 @@ Outcome RunTool(const fs::path& dir, const Launch& launch) {
   int raw = 0;
   bool ended = false;
   if (launch.signal != 0) {
-    const auto busy_deadline = Clock::now() + kRunDeadline;
+    const auto busy_deadline = Clock::now() + launch.deadline;
     while (!(ended = ::waitpid(pid, &raw, WNOHANG) == pid) && Clock::now() < busy_deadline &&
            ProcessorTicks(pid) < kBusyTicks) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -133,7 +136,7 @@ Outcome RunTool(const fs::path& dir, const Launch& launch) {
       ended = WaitUntil(pid, Clock::now() + kSignalDeadline, raw);
     }
   } else {
-    ended = WaitUntil(pid, Clock::now() + kRunDeadline, raw);
+    ended = WaitUntil(pid, Clock::now() + launch.deadline, raw);
   }
   if (!ended) {
     ::kill(pid, SIGKILL);

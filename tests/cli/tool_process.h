@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@ struct Launch {
   StandardOutput out = StandardOutput::kCaptured;
   bool ignore_sigpipe = false;          // as a shell script with trap '' PIPE does
   std::optional<rlim_t> address_space;  // bytes, as prlimit --as sets it
+  std::optional<rlim_t> data;           // bytes, as prlimit --data sets it
   int signal = 0;                       // sent once the run is busy
+  std::chrono::seconds deadline{120};   // a run still going then is killed
 };
 
 struct Outcome {

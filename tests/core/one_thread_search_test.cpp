@@ -2,11 +2,14 @@
 // alone; these tests hold it to the result it gives on all threads.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <functional>
 #include <new>
 #include <optional>
@@ -138,6 +141,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& param) {
       return std::string(param.param.name);
     });
+
+// Where failures in parallel work end the process, a failure in a task calls
+// std::terminate on the thread that throws it, before oneTBB can catch it and
+// wait for work that the failure left unfinished.
+TEST(ParallelFailureTest, EndsTheProcessWhereAsked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::set_terminate([] { std::_Exit(3); });
+        EndProcessOnParallelFailure();
+        RunOnUsableThreads(
+            [] {
+              tbb::parallel_for(0, 1000, [](int i) {
+                if (i == 999) throw std::bad_alloc();
+              });
+              return 0;
+            },
+            0);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
 
 }  // namespace
 }  // namespace bestcircle

@@ -21,7 +21,7 @@ constexpr std::size_t kSearchBytesPerPoint = 256;
 std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points) {
   if (points.size() < 3) return std::nullopt;
   if (fast::NoTripleHasACircle(points)) return std::nullopt;
-  const std::size_t reserve = kSearchBytesBase + kSearchBytesPerPoint * points.size();
+  const std::size_t reserve = SearchReserveBytes(points.size());
   // The result does not depend on the number of threads, so where workers
   // cannot start the calling thread searches alone, on the positions already
   // grouped if the failure came after.
@@ -32,6 +32,10 @@ std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points) {
         return fast::SearchTriples(*positions);
       },
       reserve);
+}
+
+std::size_t SearchReserveBytes(std::size_t point_count) {
+  return kSearchBytesBase + kSearchBytesPerPoint * point_count;
 }
 
 std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points) {

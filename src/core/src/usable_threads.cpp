@@ -10,9 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,13 +28,18 @@ void* StandIn(void* release) {
   return nullptr;
 }
 
-// Address space held apart, without access or backing, for as long as it
-// lives.
+// Address space held apart, without backing, for as long as it lives. Memory
+// for a run is held writable, so that a limit on data (prlimit --data) counts
+// it as it counts the run's own allocations; a malloc arena only as reserved
+// address space, as glibc reserves it.
 class HeldAddressSpace {
  public:
-  explicit HeldAddressSpace(std::size_t bytes) : bytes_(bytes) {
+  enum Kind { kReserved, kWritable };
+  HeldAddressSpace(std::size_t bytes, Kind kind) : bytes_(bytes) {
     if (bytes_ == 0) return;
-    start_ = ::mmap(nullptr, bytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const int protection = kind == kWritable ? PROT_READ | PROT_WRITE : PROT_NONE;
+    start_ =
+        ::mmap(nullptr, bytes_, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   }
   HeldAddressSpace(const HeldAddressSpace&) = delete;
   HeldAddressSpace& operator=(const HeldAddressSpace&) = delete;
@@ -48,10 +56,15 @@ class HeldAddressSpace {
 // glibc gives a thread that allocates a malloc arena of its own, which can
 // take up to 64 MiB of address space (twice the largest mmap threshold).
 constexpr std::size_t kMallocArenaBytes = std::size_t{64} << 20;
+// What a worker allocates besides its stack and its malloc arena: oneTBB's
+// state for it and its own allocator's blocks. Without this room, a run at a
+// limit just above what the workers' stacks and arenas take failed now and
+// then inside oneTBB.
+constexpr std::size_t kWorkerStartBytes = std::size_t{2} << 20;
 
 // Starts up to `wanted` stand-ins with the stack oneTBB gives its workers, each
-// with room for its malloc arena held beside it, all alive at once, and
-// returns how many started.
+// with room for its malloc arena and what it allocates as it starts held
+// beside it, all alive at once, and returns how many started.
 int StartableThreads(int wanted) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return 0;
@@ -59,16 +72,18 @@ int StartableThreads(int wanted) {
       &attributes, tbb::global_control::active_value(tbb::global_control::thread_stack_size));
   std::latch release(1);
   std::vector<pthread_t> threads;
-  std::vector<std::unique_ptr<HeldAddressSpace>> arenas;
+  std::vector<std::unique_ptr<HeldAddressSpace>> room;
   threads.reserve(static_cast<std::size_t>(wanted));
-  arenas.reserve(static_cast<std::size_t>(wanted));
+  room.reserve(2 * static_cast<std::size_t>(wanted));
   for (int started = 0; started < wanted; ++started) {
-    auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes);
-    if (!arena->held()) break;
+    auto arena = std::make_unique<HeldAddressSpace>(kMallocArenaBytes, HeldAddressSpace::kReserved);
+    auto start = std::make_unique<HeldAddressSpace>(kWorkerStartBytes, HeldAddressSpace::kWritable);
+    if (!arena->held() || !start->held()) break;
     pthread_t thread;
     if (pthread_create(&thread, &attributes, StandIn, &release) != 0) break;
     threads.push_back(thread);
-    arenas.push_back(std::move(arena));
+    room.push_back(std::move(arena));
+    room.push_back(std::move(start));
   }
   pthread_attr_destroy(&attributes);
   release.count_down();
@@ -88,6 +103,10 @@ void StartWorkers(int threads) {
     tbb::parallel_for(
         0, threads,
         [&](int) {
+          // A thread's first allocation gives it its malloc arena: taken
+          // now, while the run's memory is held apart, not later from it.
+          void* volatile first = std::malloc(1);
+          std::free(first);
           arrived.fetch_add(1);
           while (arrived.load() < threads && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
@@ -96,6 +115,8 @@ void StartWorkers(int threads) {
         tbb::simple_partitioner());
   });
 }
+
+std::atomic<bool> end_process_on_parallel_failure{false};
 
 }  // namespace
 
@@ -106,21 +127,41 @@ int UsableThreads(std::size_t reserve) {
   static std::mutex mutex;
   static int started = 1;  // threads seen to start, the caller's included
   const std::lock_guard lock(mutex);
+  // oneTBB sets up its own state first, so that the stand-ins measure what is
+  // left for its workers.
+  std::optional<tbb::task_arena> setup;
+  if (wanted > started) setup.emplace(1).initialize();
+  // Checked on every call: workers started for an earlier, smaller run keep
+  // their stacks, and this run may need that room on its own thread.
+  const HeldAddressSpace held(reserve, HeldAddressSpace::kWritable);
+  if (!held.held()) return 1;
   if (wanted > started) {
-    // oneTBB sets up its own state first, so that the stand-ins measure what
-    // is left for its workers. The workers start as the stand-ins did, with
-    // the run's address space held apart.
-    tbb::task_arena setup(1);
-    setup.initialize();
-    const HeldAddressSpace held(reserve);
     // Workers started before are still there; only the missing ones are tried.
-    const int more = held.held() ? StartableThreads(wanted - started) : 0;
+    // They start as the stand-ins did, with the run's memory held apart.
+    const int more = StartableThreads(wanted - started);
     if (more > 0) {
-      StartWorkers(started + more);
-      started += more;
+      try {
+        StartWorkers(started + more);
+        started += more;
+      } catch (const std::exception& e) {
+        // Some did not start after all: the run goes on with those seen before.
+        if (!IsThreadStartFailure(e) && dynamic_cast<const std::bad_alloc*>(&e) == nullptr) throw;
+      }
     }
   }
   return std::min(wanted, started);
+}
+
+bool CanHold(std::size_t bytes) {
+  return HeldAddressSpace(bytes, HeldAddressSpace::kWritable).held();
+}
+
+void EndProcessOnParallelFailure() {
+  end_process_on_parallel_failure = true;
+}
+
+bool EndsProcessOnParallelFailure() {
+  return end_process_on_parallel_failure;
 }
 
 }  // namespace bestcircle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,5 +37,9 @@ std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points);
 // The same, taking the points over to spare a copy of them; they are gone
 // after the call.
 std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points);
+
+// Memory that FindBestCircle of `point_count` points may need besides the
+// points themselves: worker threads start only where it stays free.
+std::size_t SearchReserveBytes(std::size_t point_count);
 
 }  // namespace bestcircle

@@ -21,11 +21,16 @@ inline bool IsThreadStartFailure(const std::exception& e) {
 }
 
 // What a failure of the search tells its user: "out of memory", "cannot start
-// worker threads", or e's own message.
-inline std::string FailureText(const std::exception& e) {
+// worker threads", or e's own message. Allocates nothing, so that it can tell
+// of a failed allocation; it lives as long as e.
+inline std::string_view FailureReason(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "out of memory";
   if (IsThreadStartFailure(e)) return "cannot start worker threads";
   return e.what();
+}
+
+inline std::string FailureText(const std::exception& e) {
+  return std::string(FailureReason(e));
 }
 
 }  // namespace bestcircle
