@@ -385,6 +385,9 @@ TEST_P(CliHostileInputTest, EndsInTimeWithTheRightStatus) {
 
 const std::string kNulQuote = "'" + Repeated("\\x00", 60) + "\u2026'";
 
+// What a bad first line's message ends with when a field of it is no number.
+const std::string kHeaderHint = " (a header? use --header)\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliHostileInputTest,
     ::testing::Values(
@@ -411,16 +414,18 @@ INSTANTIATE_TEST_SUITE_P(
             "line 2: '" + std::string(60, 'x') + "\u2026' is not a valid floating point value\n"),
         // Characters, not bytes, and none cut in half.
         Odd("long_bad_cyrillic_number", {}, Fixed(Repeated("\u0434", 61) + " 0\n"), 2,
-            "line 1: '" + Repeated("\u0434", 60) + "\u2026' is not a valid floating point value\n"),
+            "line 1: '" + Repeated("\u0434", 60) + "\u2026' is not a valid floating point value" +
+                kHeaderHint),
         Odd("sixty_characters_whole", {}, Fixed(std::string(60, 'x') + " 0\n"), 2,
-            "line 1: '" + std::string(60, 'x') + "' is not a valid floating point value\n"),
+            "line 1: '" + std::string(60, 'x') + "' is not a valid floating point value" +
+                kHeaderHint),
         // Nothing a terminal acts on reaches it.
         Odd("carriage_returns", {}, Fixed("0 0\r\r\n"), 2,
-            "line 1: '0\\x0d' is not a valid floating point value\n"),
+            "line 1: '0\\x0d' is not a valid floating point value" + kHeaderHint),
         Odd("escape_sequence", {}, Fixed("\x1b[31mabc 0\n"), 2,
-            "line 1: '\\x1b[31mabc' is not a valid floating point value\n"),
+            "line 1: '\\x1b[31mabc' is not a valid floating point value" + kHeaderHint),
         Odd("delete", {}, Fixed("1\x7f 2\n"), 2,
-            "line 1: '1\\x7f' is not a valid floating point value\n"),
+            "line 1: '1\\x7f' is not a valid floating point value" + kHeaderHint),
         Odd("tab_beside_a_nul", {}, Fixed("4\t\0 0\n"s), 2,
             "line 1: '4\\x09\\x00 0' holds a NUL byte\n"),
         Odd("byte_order_mark_inside", {}, Fixed("0 0\n1 \xEF\xBB\xBF\x32\n"), 2,

@@ -261,7 +261,7 @@ TEST(PointReaderTest, ByteOrderMarkOnlyAtTheStart) {
 TEST(PointReaderTest, AnEndlessLineIsBadOnceTheLongestIsRead) {
   const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
   ASSERT_NE(fd, -1);
-  const ReadResult result = ReadPoints(fd, {64, 16, 1000});
+  const ReadResult result = ReadPoints(fd, ReadSizes{64, 16, 1000});
   ::close(fd);
   std::string nuls;
   for (int i = 0; i < 60; ++i) nuls += "\\x00";
