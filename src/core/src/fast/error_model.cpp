@@ -149,8 +149,12 @@ double TameLambda() {
 }
 
 double AnyLambda(const SetFacts& set) {
-  if (!(set.det_floor > 0)) return kInfinity;
-  return RoundUp(set.span * set.span / set.det_floor);
+  // The thin test's differences, squares, sums and products in extended are
+  // each within 2^-64, so lambda <= kLambdaLimit (1 + 2^-60); a set with a
+  // determinant floor may bound it lower.
+  const double limit = kLambdaLimit * (1 + 0x1p-50);
+  if (!(set.det_floor > 0)) return limit;
+  return std::min(limit, RoundUp(set.span * set.span / set.det_floor));
 }
 
 CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bestcircle/circle.h"
 #include "fast/box.h"
 #include "fast/positions.h"
 
@@ -107,8 +108,13 @@ CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples);
 // the line through the first two.
 inline constexpr double kTameShare = 0x1p-21;
 
-// The largest lambda of a tame triple, and of any triple (infinite when the
-// set has no determinant floor).
+// The circle routine gives no circle to a triple with D^2 < kThinSineSquaredTimesFour
+// |a|^2 |b|^2, so every triple with a circle has lambda <= kLambdaLimit, up to
+// the rounding of that test.
+inline constexpr double kLambdaLimit = 0x1p31;
+static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
+
+// The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();
 double AnyLambda(const SetFacts& set);
 
