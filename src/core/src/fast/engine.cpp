@@ -218,8 +218,8 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   // bisector amplification of the set.
   const double widest = RoundUp(set.span / set.min_x_gap);
   const CornerBounds any = BoundsFor(set, {Bisector::kFirstPair, lambda, widest});
-  const CornerBounds any_second =
-      BoundsFor(set, {Bisector::kSecondPair, lambda, std::min(widest, 0x1p22)});
+  const CornerBounds any_second = BoundsFor(
+      set, {Bisector::kSecondPair, lambda, std::min(widest, kTameSecondPairAmplification)});
   const auto firsts =
       FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
   const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
@@ -322,10 +322,9 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
                       const std::vector<std::int32_t>& firsts,
                       const std::vector<std::int32_t>& seconds) {
   const std::size_t m = search.positions.size();
-  // A strip walk visits about 11 sqrt(m) positions (a column of the grid
-  // holds two cells of 32 in the strip); a fan, a few steps for each of the
-  // m positions and a sort of its lines.
-  const double walk_cost = 11 * std::sqrt(static_cast<double>(m));
+  // A strip walk visits StripWalkCost(m) positions; a fan, a few steps for
+  // each of the m positions and a sort of its lines.
+  const double walk_cost = StripWalkCost(m);
   // The fan's bounds need finite differences of coordinates.
   const bool fans_work = std::isfinite(4 * StripHalfWidth(set)) && std::isfinite(4 * set.span);
   const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());

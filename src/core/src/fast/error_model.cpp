@@ -143,8 +143,8 @@ double WidestAmplification(const SetFacts& set) {
 }
 
 double TameLambda() {
-  // lambda* <= 1 / kTameShare by definition; the computed lambda is within
-  // 1 + 2^-38 of it by (2).
+  // lambda* <= 1 / kTameShare by definition; by (2) the computed lambda is
+  // within a factor 1 + 2^-38 of it, which 1 + 2^-30 covers with room.
   return (1 / kTameShare) * (1 + 0x1p-30);
 }
 

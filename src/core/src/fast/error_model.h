@@ -108,6 +108,11 @@ CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples);
 // the line through the first two.
 inline constexpr double kTameShare = 0x1p-21;
 
+// With x1 = x2, D* = -2 bx ay and |ay| = |a|, so a tame triple has
+// |bx| >= kTameShare S / 2: the second pair's amplification is at most this.
+inline constexpr double kTameSecondPairAmplification = 2 / kTameShare;
+static_assert(kTameSecondPairAmplification == 0x1p22);
+
 // The circle routine gives no circle to a triple with D^2 < kThinSineSquaredTimesFour
 // |a|^2 |b|^2, so every triple with a circle has lambda <= kLambdaLimit, up to
 // the rounding of that test.

@@ -7,7 +7,7 @@ namespace bestcircle::fast {
 namespace {
 
 std::size_t WalkCost(const Positions& positions) {
-  return static_cast<std::size_t>(8 * std::sqrt(static_cast<double>(positions.size())));
+  return static_cast<std::size_t>(StripWalkCost(positions.size()));
 }
 
 }  // namespace
