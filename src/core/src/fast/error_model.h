@@ -58,6 +58,41 @@ inline double Amplification(const TRealPoint& p, const TRealPoint& q) {
   return RoundUp((dx + dy) / dx);
 }
 
+// A triple in double, relative to its first corner, without storing anything:
+// the one double-precision estimate that the screen and the tame pass share.
+// Each product and sum is within 2^-53 of its exact value, so d is within
+// 2^-49 |a| |b| + 2^-52 |d| of D*.
+struct TripleEstimate {
+  double ax, ay, bx, by;
+  double a2, b2;  // |a|^2 and |b|^2
+  double d;       // 2 (ax by - bx ay)
+  double ab;      // at least |a| |b|
+  double low;     // at most |D*|, when positive
+
+  // An upper bound on lambda = |a| |b| / |D| for the exact D* and for the
+  // routine's D, which is within 2^-60 |a| |b| + 2^-52.5 |D| of D*: the factor
+  // 1 + 2^-40 covers that below 2^30. Infinite from about 2^30 on.
+  double LambdaBound() const {
+    if (!(low > 0x1p-30 * ab)) return kInfinity;
+    return RoundUp(ab / low * (1 + 0x1p-40));
+  }
+};
+
+inline TripleEstimate EstimateTriple(const TRealPoint& p1, const TRealPoint& p2,
+                                     const TRealPoint& p3) {
+  TripleEstimate e;
+  e.ax = p2.X - p1.X;
+  e.ay = p2.Y - p1.Y;
+  e.bx = p3.X - p1.X;
+  e.by = p3.Y - p1.Y;
+  e.d = 2 * (e.ax * e.by - e.bx * e.ay);
+  e.a2 = e.ax * e.ax + e.ay * e.ay;
+  e.b2 = e.bx * e.bx + e.by * e.by;
+  e.ab = std::sqrt(e.a2 * e.b2) * (1 + 0x1p-50);
+  e.low = std::fabs(e.d) * (1 - 0x1p-52) - 0x1p-49 * e.ab;
+  return e;
+}
+
 // The bounding box of some points, and the coarsest binary grid they lie on:
 // every coordinate is an integer multiple of 2^grain.
 struct BinaryGrid : Box {

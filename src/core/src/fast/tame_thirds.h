@@ -19,7 +19,9 @@ TripleClass PairClass(const SetFacts& set, const TRealPoint& p1, const TRealPoin
 
 // An upper bound on lambda = |a| |b| / |D| for the exact and the routine's D,
 // from the determinant in double.
-double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3);
+inline double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3) {
+  return EstimateTriple(p1, p2, p3).LambdaBound();
+}
 
 // Tame triples come in two tiers by lambda: the well shaped ones have much
 // smaller third-corner margins, and the others have their third corner within
