@@ -155,7 +155,7 @@ double ChordReach(const SetFacts& set, double height, double length) {
   // Every triple with a circle has lambda <= AnyLambda; a short chord far
   // from the nearest position off the line may bound it lower: the routine's
   // D is within 2^-60 |a| |b| + 2^-52.5 |D| of D* (error model, (2)).
-  double lambda = AnyLambda(set);
+  double lambda = AnyLambda();
   if (lambda_star < lambda) {
     lambda = std::min(lambda, RoundUp(lambda_star * (1 + 0x1p-52) / (1 - 0x1p-59 * lambda_star)));
   }

@@ -408,7 +408,7 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
 // amplification exceeds kSteepAmplification get their own margins.
 void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
               const StripGrid& grid) {
-  const double lambda = AnyLambda(set);
+  const double lambda = AnyLambda();
   const double widest = RoundUp(set.span / set.min_x_gap);
   const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
   const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bestcircle/circle.h"
 #include "fast/parallel_loop.h"
 
 // The circle routine works on differences from the first point, in extended
@@ -124,16 +123,6 @@ SetFacts StudySet(const Positions& positions) {
   // extent, differences, the products of D (< 2^42) and those of N with
   // their sums (< 2^62) are all exact in extended precision.
   facts.exact = grid.NarrowerThan(0x1p20);
-  const double threshold = kDegenerateThreshold;
-  if (facts.exact) {
-    facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grid.grain + 1));
-  } else {
-    const double s2 = facts.span * facts.span;
-    if (kDetProducts * s2 <= threshold / 4) {
-      facts.det_floor = threshold * (1 - kDetRelative) - RoundUp(kDetProducts * s2);
-    }
-  }
-  if (!std::isfinite(facts.span) || !std::isfinite(facts.magnitude)) facts.det_floor = 0;
   return facts;
 }
 
@@ -148,13 +137,11 @@ double TameLambda() {
   return (1 / kTameShare) * (1 + 0x1p-30);
 }
 
-double AnyLambda(const SetFacts& set) {
+double AnyLambda() {
   // The thin test's differences, squares, sums and products in extended are
-  // each within 2^-64, so lambda <= kLambdaLimit (1 + 2^-60); a set with a
-  // determinant floor may bound it lower.
-  const double limit = kLambdaLimit * (1 + 0x1p-50);
-  if (!(set.det_floor > 0)) return limit;
-  return std::min(limit, RoundUp(set.span * set.span / set.det_floor));
+  // each within 2^-64 of their exact values, so lambda <= kLambdaLimit
+  // (1 + 2^-60), which 1 + 2^-50 covers with room.
+  return kLambdaLimit * (1 + 0x1p-50);
 }
 
 CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {

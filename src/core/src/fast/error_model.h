@@ -39,11 +39,8 @@ struct SetFacts {
   double height = kInfinity;
   // Every coordinate is an integer multiple of 2^e and the set is small in
   // those units, so that the differences, D and the Yc numerator are computed
-  // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
+  // exactly.
   bool exact = false;
-  // The smallest |D*| of any triple that has a circle, or 0 when no bound
-  // exists (rounding can then turn a collinear triple into a circle).
-  double det_floor = 0;
 };
 
 SetFacts StudySet(const Positions& positions);
@@ -156,7 +153,7 @@ static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
 
 // The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();
-double AnyLambda(const SetFacts& set);
+double AnyLambda();
 
 // Pairs whose bisector amplification exceeds this are steep and have passes of
 // their own among the thin triples.
