@@ -67,11 +67,12 @@ struct TripleEstimate {
   double low;     // at most |D*|, when positive
 
   // An upper bound on lambda = |a| |b| / |D| for the exact D* and for the
-  // routine's D, which is within 2^-60 |a| |b| + 2^-52.5 |D| of D*: the factor
-  // 1 + 2^-40 covers that below 2^30. Infinite from about 2^30 on.
+  // routine's D, which is within 2^-60 |a| |b| + 2^-52.5 |D| of D*: with
+  // |a| |b| / low <= 2^30, |D| (1 + 2^-52.5) >= low (1 - 2^-30), which the
+  // factor 1 + 2^-29 covers. Infinite from 2^30 on.
   double LambdaBound() const {
     if (!(low > 0x1p-30 * ab)) return kInfinity;
-    return RoundUp(ab / low * (1 + 0x1p-40));
+    return RoundUp(ab / low * (1 + 0x1p-29));
   }
 };
 
