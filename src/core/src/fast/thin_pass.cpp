@@ -111,7 +111,8 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
   std::size_t next = 0;
   while (next < firsts.size()) {
     // The next wave: open first corners, a few for each worker, while their
-    // fans (some 30 bytes a line) hold no more lines than the positions or a
+    // fans (36 to 60 bytes a line: its angle, its tag, 4 to 8 buckets and 1
+    // to 2 words of the bitmap) hold no more lines than the positions or a
     // few dozen megabytes.
     std::vector<std::int32_t> wave;
     std::size_t lines = 0;
