@@ -42,7 +42,7 @@ void ExpectThinWinnerFound(const std::vector<TRealPoint>& points) {
   EXPECT_EQ(reference->i, 0);
   EXPECT_EQ(reference->j, 1);
   EXPECT_EQ(reference->k, 2);
-  EXPECT_EQ(reference->count, 57);
+  EXPECT_EQ(reference->count, static_cast<std::int32_t>(points.size()) - 3);
   const auto difference = testing_support::Difference(FindBestCircle(points), reference);
   EXPECT_FALSE(difference) << *difference;
 }
@@ -91,6 +91,27 @@ TEST(ThinWinnerTest, FramedSetWithManyPoints) {
   const BestCircle expected{0, 1, 2, static_cast<std::int32_t>(points.size()) - 3, *circle};
   const auto difference = testing_support::Difference(FindBestCircle(points), expected);
   EXPECT_FALSE(difference) << *difference;
+}
+
+// A thin winner whose first corner is buried: three chains of points pass
+// just below it, 2, 4 and 6 10^-6 beyond the line its circle follows there,
+// and that circle still holds them, as its stored radius (some 7 10^10, the
+// angle at the first corner about 3.5 10^-10) rounds up by 7.6 10^-6. At the
+// margins of a tame triple the corner lies too deep to be one; only the thin
+// pass, whose triples' radii may round by more, tries it.
+TEST(ThinWinnerTest, BuriedFirstCornerIsTriedByTheThinPass) {
+  std::mt19937_64 rng(5);
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  const auto put = [&](double u, double v) { return TRealPoint{u * c - v * s, u * s + v * c}; };
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 3.545204e-8)};
+  for (int chain = 1; chain <= 3; ++chain) {
+    points.push_back(put(-10 - chain, -2e-6 * chain));
+    points.push_back(put(10 + chain, -2e-6 * chain));
+  }
+  while (points.size() < 70) {
+    points.push_back(put(-20 + families::Unit(rng) * 140, 1 + families::Unit(rng) * 99));
+  }
+  ExpectThinWinnerFound(points);
 }
 
 }  // namespace
