@@ -37,10 +37,10 @@ using State = SearchTime::State;
 using Clock = std::chrono::steady_clock;
 
 // The targets for points in general position, at any scale and offset.
-constexpr double kMaxSecondsAtMillion = 1.0;
+constexpr double kMaxSecondsAtMillion = 0.5;
 constexpr double kMaxGrowth = 1.15;
-constexpr double kMaxTimesUniform = 5.0;
-constexpr double kMaxTimesYardstick = 3.0;
+constexpr double kMaxTimesUniform = 3.0;
+constexpr double kMaxTimesYardstick = 2.0;
 constexpr std::size_t kUniformComparedAt = 10000;
 
 struct TableFamily {
@@ -54,13 +54,14 @@ constexpr TableFamily kTableFamilies[] = {
     {Family::kUniform, true},         {Family::kUniform1000, true},
     {Family::kPixels, false},         {Family::kUtm, true},
     {Family::kLatLon, true},          {Family::kShifted, true},
-    {Family::kScaled, true},          {Family::kProposal, false},
+    {Family::kScaled, true},          {Family::kProposal, true},
     {Family::kLattice, false},        {Family::kCocircular, false},
     {Family::kJitteredCircle, true},  {Family::kClusterOutliers, true},
     {Family::kParabola, true},        {Family::kEllipse, true},
     {Family::kConcentric, true},      {Family::kOneLine, false},
     {Family::kTwoLines, false},       {Family::kGrid, false},
-    {Family::kCocircularHull, false},
+    {Family::kCocircularHull, false}, {Family::kSlopedLines, false},
+    {Family::kUtmCluster, true},
 };
 
 struct Options {
@@ -331,7 +332,7 @@ void PrintTimes(const Sizes& sizes, const std::vector<Row>& rows, double uniform
 bool PrintTargets(const Options& options, const Sizes& sizes, const std::vector<Row>& rows,
                   double uniform) {
   char headers[4][32];
-  std::snprintf(headers[0], sizeof headers[0], "10^6 <= %.0f s", kMaxSecondsAtMillion);
+  std::snprintf(headers[0], sizeof headers[0], "10^6 <= %.1f s", kMaxSecondsAtMillion);
   std::snprintf(headers[1], sizeof headers[1], "growth <= %.2f", kMaxGrowth);
   std::snprintf(headers[2], sizeof headers[2], "<= %.0fx uniform", kMaxTimesUniform);
   std::snprintf(headers[3], sizeof headers[3], "<= %.0fx yardstick", kMaxTimesYardstick);
@@ -362,7 +363,9 @@ bool PrintTargets(const Options& options, const Sizes& sizes, const std::vector<
     std::printf("%-17s %12s %14s %14s %16s\n", FamilyName(row).c_str(), VerdictText(verdicts[0]),
                 VerdictText(verdicts[1]), VerdictText(verdicts[2]), VerdictText(verdicts[3]));
   }
-  if (options.quick) std::printf("(--quick: the 1 s target is judged at 10^6 only)\n");
+  if (options.quick) {
+    std::printf("(--quick: the %.1f s target is judged at 10^6 only)\n", kMaxSecondsAtMillion);
+  }
   return all_met;
 }
 

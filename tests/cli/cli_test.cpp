@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "0 1 2 0 3000000.5 3000000.5 0.70710678118654757\n"},
         OutputCase{"too_few", "", "1 2\n3 4\n", "none\n"}, OutputCase{"empty", "", "", "none\n"},
         OutputCase{"collinear", "", "0 0\n1 1\n2 2\n3 3\n", "none\n"},
+        // Too thin for a circle: the angle at the first point is about 5e-11.
+        OutputCase{"too_thin", "", "0 0\n1 0\n2 0.0000000001\n", "none\n"},
+        OutputCase{"thin_with_a_circle", "", "0 0\n1 0\n2 0.000001\n",
+                   "0 1 2 0 0.5 1000000.0000005 1000000.000000625\n"},
         OutputCase{"labels", "--labels", "0 0\n4 0\n0 3\n", "Xc = 2.000\nYc = 1.500\nR = 2.500\n"},
         OutputCase{"labels_three_decimals", "--labels", "0 0\n246.9 0\n0 10\n",
                    "Xc = 123.450\nYc = 5.000\nR = 123.551\n"},

@@ -6,7 +6,9 @@
 // unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola;
 // or the degenerate sets: integer points on one line at a scale of up to 2^40,
 // on two parallel lines, on rows a binary hair apart far from the origin, and
-// on a circle with many integer points, with integer points inside it.
+// on a circle with many integer points, with integer points inside it; and two
+// parallel lines of slope 3/7 in hundredths, and GPS fixes of one site in
+// metres with a few wild ones kilometres off.
 // At most 64 points: enough for the depth shortcuts to engage, few enough for
 // each run to stay fast.
 
@@ -40,6 +42,7 @@ double Word(const std::uint8_t* bytes) {
 std::size_t Width(std::uint8_t mode) {
   if (mode == 0) return 16;
   if (mode == 10) return 2;
+  if (mode == 14) return 5;
   return mode >= 4 && mode != 9 ? 4 : 2;
 }
 
@@ -62,8 +65,8 @@ const std::vector<bestcircle::TRealPoint>& OnCircle1105() {
 std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
   std::vector<bestcircle::TRealPoint> points;
   if (size == 0) return points;
-  const std::uint8_t mode = data[0] % 14;
-  const int exponent = (data[0] / 14) % 41;
+  const std::uint8_t mode = data[0] % 16;
+  const int exponent = (data[0] / 16) % 41;
   const double scale = std::ldexp(1.0, exponent);
   ++data;
   --size;
@@ -114,6 +117,18 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
         const double hair = std::ldexp(1.0, -2 * exponent);
         const double rows[] = {0, 0, hair, hair, -1};
         points.push_back({scale + Word(p) / scale, rows[p[2] % 5]});
+        break;
+      }
+      case 13: {  // two parallel lines of slope 3/7, x in hundredths
+        const double x = Word(p) / 100;
+        points.push_back({x, 3 * x / 7 + (p[2] % 2 == 0 ? 0 : 5)});
+        break;
+      }
+      case 14: {  // fixes within 100 m in centimetres, one in 32 up to 65 km off
+        const double step = p[4] % 32 == 0 ? 100 : 1;
+        const double spread = p[4] % 32 == 0 ? 65536 : 10000;
+        points.push_back({(50000000 + std::fmod(Word(p), spread) * step) / 100,
+                          (550000000 + std::fmod(Word(p + 2), spread) * step) / 100});
         break;
       }
       default: {  // on a circle with 108 integer points, or inside it

@@ -56,7 +56,7 @@ TEST_P(AmplificationLevelsTest, MatchTheLevelsOfTheMarginsComputedDirectly) {
   std::mt19937_64 rng(31 + static_cast<unsigned>(GetParam()));
   const SetFacts set = StudySet(GroupPositions(families::Generate(GetParam(), 2000, rng)));
   const double base = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1}).first;
-  for (const double lambda : {TameLambda(), AnyLambda(set)}) {
+  for (const double lambda : {TameLambda(), AnyLambda()}) {
     const Direct direct{set, lambda, base};
     const AmplificationLevels levels(set, lambda, [&](int level) { return direct.Margin(level); });
     // Amplifications from just above the steep bound to where the bounds give

@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         // corners of a winner, and the rounding decides how near.
         FamilyRun{Family::kHairRows, 100, 3, 24, 53}, FamilyRun{Family::kHairRows, 300, 50, 80, 54},
         FamilyRun{Family::kRowsAndStrays, 100, 3, 24, 55},
-        FamilyRun{Family::kRowsAndStrays, 120, 50, 80, 56}),
+        FamilyRun{Family::kRowsAndStrays, 120, 50, 80, 56},
+        // Triples of one sloped line are too thin for a circle; fixes of one
+        // site have a span set by the few wild ones.
+        FamilyRun{Family::kSlopedLines, 200, 3, 24, 57},
+        FamilyRun{Family::kSlopedLines, 6, 60, 80, 58},
+        FamilyRun{Family::kUtmCluster, 200, 3, 24, 59},
+        FamilyRun{Family::kUtmCluster, 6, 60, 80, 60}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

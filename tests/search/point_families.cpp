@@ -64,6 +64,10 @@ std::string_view Name(Family family) {
       return "hair_rows";
     case Family::kRowsAndStrays:
       return "rows_and_strays";
+    case Family::kSlopedLines:
+      return "sloped_lines";
+    case Family::kUtmCluster:
+      return "utm_cluster";
   }
   return "unknown";
 }
@@ -95,7 +99,9 @@ std::span<const Family> AllFamilies() {
                                     Family::kGrid,
                                     Family::kCocircularHull,
                                     Family::kHairRows,
-                                    Family::kRowsAndStrays};
+                                    Family::kRowsAndStrays,
+                                    Family::kSlopedLines,
+                                    Family::kUtmCluster};
   return kAll;
 }
 
@@ -363,6 +369,24 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
         } else {
           points.push_back({below(4 * n), rng() % 5 < 3 ? 0 : gap});
         }
+      }
+      break;
+    }
+    case Family::kSlopedLines:
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Decimal(rng() % 100000, 100);
+        points.push_back({x, 3 * x / 7 + (rng() % 2 == 0 ? 0 : 5)});
+      }
+      break;
+    case Family::kUtmCluster: {
+      // The wild fixes sit at evenly spread indices, as in kClusterOutliers,
+      // a few kilometres off in any direction.
+      const std::size_t k = std::min<std::size_t>(5, n / 2);
+      for (std::size_t t = 0; t < n; ++t) {
+        const bool wild = t * k / n != (t + 1) * k / n;
+        const std::uint64_t reach = wild ? 1000000 : 10000;  // in centimetres, either way
+        points.push_back({Decimal(50000000 - reach + rng() % (2 * reach), 100),
+                          Decimal(550000000 - reach + rng() % (2 * reach), 100)});
       }
       break;
     }

@@ -44,6 +44,8 @@ enum class Family {
   kCocircularHull,   // the 108 integer points of radius 1105, and integer points inside
   kHairRows,         // two rows a binary hair apart, far out, on a fine grid; some with a third
   kRowsAndStrays,    // integer points on two rows and up to three points off them
+  kSlopedLines,      // x with two decimals in [0, 1000), y = 3x/7 or 3x/7 + 5: two lines at a slope
+  kUtmCluster,  // GPS fixes of one site: metres, two decimals, within 50 m; five wild ones km off
 };
 
 // Every family, in declaration order.

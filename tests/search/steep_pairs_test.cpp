@@ -35,7 +35,7 @@ struct SteepSet {
   explicit SteepSet(std::vector<TRealPoint> points)
       : positions(GroupPositions(std::move(points))),
         set(StudySet(positions)),
-        lambda(AnyLambda(set)),
+        lambda(AnyLambda()),
         ladder(positions, BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1}).first, 2),
         grid(positions),
         levels(set, lambda, [&](int rung) { return ladder.Margin(rung); }) {}

@@ -1,9 +1,10 @@
-// Sets whose winner is a thin triple with its corners inside the convex
-// layers: three nearly collinear points, whose huge circle takes in three rows
-// of points just below their line only because its stored radius rounds up.
-// The tame margins rule those corners out; only the pass along each pair's
-// line finds the winner, from a fan of the first corner's lines or, in the
-// framed set with many points, from walks along each pair's line.
+// Sets whose winner is a thin triple: three nearly collinear points (the
+// angle at the first is about 10^-8), whose huge circle holds every other
+// point, three rows of them just above the line beyond its ends among them.
+// Its corners lie on the hull, so the tame pass tries it among a pair's
+// unshapely third corners, and the thin pass along the pair's line, from a fan
+// of the first corner's lines or, in the framed set with many points, from
+// walks along each pair's line; either alone finds it.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ std::vector<TRealPoint> ThinWinnerSet() {
   std::mt19937_64 rng(7);
   const double c = std::cos(0.1), s = std::sin(0.1);
   const auto put = [&](double u, double v) { return TRealPoint{u * c - v * s, u * s + v * c}; };
-  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1e-11)};
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1e-6)};
   for (int row = 1; row <= 3; ++row) {
-    points.push_back(put(-1 - row, -1e-3 * row));
-    points.push_back(put(101 + row, -1e-3 * row));
+    points.push_back(put(-1 - row, 1e-3 * row));
+    points.push_back(put(101 + row, 1e-3 * row));
   }
   while (points.size() < 60) {
     points.push_back(put(-1 + families::Unit(rng) * 102, 1 + families::Unit(rng) * 99));
@@ -41,7 +42,7 @@ void ExpectThinWinnerFound(const std::vector<TRealPoint>& points) {
   EXPECT_EQ(reference->i, 0);
   EXPECT_EQ(reference->j, 1);
   EXPECT_EQ(reference->k, 2);
-  EXPECT_EQ(reference->count, 57);
+  EXPECT_EQ(reference->count, static_cast<std::int32_t>(points.size()) - 3);
   const auto difference = testing_support::Difference(FindBestCircle(points), reference);
   EXPECT_FALSE(difference) << *difference;
 }
@@ -54,19 +55,17 @@ TEST(ThinWinnerTest, FoundByThePassAlongThePairsLine) {
 // each side making three nested frames, and the other points kept well inside
 // them: few positions then lie near the outermost layers, so with many
 // points a first corner has so few second corners that its pairs are walked
-// in the strip grid rather than looked up in a fan of their lines. The third
-// point is farther off the line, as D must stay above the threshold at this
-// size.
+// in the strip grid rather than looked up in a fan of their lines.
 std::vector<TRealPoint> FramedThinWinnerSet(std::size_t size) {
   std::mt19937_64 rng(7);
   const double c = std::cos(0.1), s = std::sin(0.1);
   const auto put = [&](double u, double v) {
     return TRealPoint{(u * c - v * s) / 32, (u * s + v * c) / 32};
   };
-  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1.092e-9)};
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 1e-6)};
   for (int row = 1; row <= 3; ++row) {
-    points.push_back(put(-1 - row, -3e-5 * row));
-    points.push_back(put(101 + row, -3e-5 * row));
+    points.push_back(put(-1 - row, 3e-5 * row));
+    points.push_back(put(101 + row, 3e-5 * row));
   }
   for (int frame = 1; frame <= 3; ++frame) {
     points.push_back(put(-5 + frame, 101 - frame));
@@ -92,6 +91,27 @@ TEST(ThinWinnerTest, FramedSetWithManyPoints) {
   const BestCircle expected{0, 1, 2, static_cast<std::int32_t>(points.size()) - 3, *circle};
   const auto difference = testing_support::Difference(FindBestCircle(points), expected);
   EXPECT_FALSE(difference) << *difference;
+}
+
+// A thin winner whose first corner is buried: three chains of points pass
+// just below it, 2, 4 and 6 10^-6 beyond the line its circle follows there,
+// and that circle still holds them, as its stored radius (some 7 10^10, the
+// angle at the first corner about 3.5 10^-10) rounds up by 7.6 10^-6. At the
+// margins of a tame triple the corner lies too deep to be one; only the thin
+// pass, whose triples' radii may round by more, tries it.
+TEST(ThinWinnerTest, BuriedFirstCornerIsTriedByTheThinPass) {
+  std::mt19937_64 rng(5);
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  const auto put = [&](double u, double v) { return TRealPoint{u * c - v * s, u * s + v * c}; };
+  std::vector<TRealPoint> points{put(0, 0), put(50, 0), put(100, 3.545204e-8)};
+  for (int chain = 1; chain <= 3; ++chain) {
+    points.push_back(put(-10 - chain, -2e-6 * chain));
+    points.push_back(put(10 + chain, -2e-6 * chain));
+  }
+  while (points.size() < 70) {
+    points.push_back(put(-20 + families::Unit(rng) * 140, 1 + families::Unit(rng) * 99));
+  }
+  ExpectThinWinnerFound(points);
 }
 
 }  // namespace

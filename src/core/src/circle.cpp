@@ -27,6 +27,14 @@ std::optional<Circle> CircleThrough(const TRealPoint& p1, const TRealPoint& p2,
 
   const auto d = Store(two * ax * by - two * bx * ay);
   if (!d || std::fabs(*d) < kDegenerateThreshold) return std::nullopt;
+  // A triangle whose angle at the first corner has |sin| below 2^-32 is too
+  // thin for its circle to be computed: its radius would round by a good part
+  // of its own sides, so which points it holds would be the rounding's choice.
+  // D = 2 |a| |b| sin, so the test is D^2 < 4 * 2^-64 |a|^2 |b|^2.
+  const Extended dd = *d;
+  if (dd * dd < kThinSineSquaredTimesFour * ((ax * ax + ay * ay) * (bx * bx + by * by))) {
+    return std::nullopt;
+  }
 
   const Extended numerator = -(bx * ax * ax) - bx * ay * ay + ax * bx * bx + ax * by * by;
   const auto yc_stored = Store(y1 + numerator / Extended{*d});
@@ -41,8 +49,8 @@ std::optional<Circle> CircleThrough(const TRealPoint& p1, const TRealPoint& p2,
   } else {
     const Extended dx23 = bx - ax;
     if (dx23 == 0) return std::nullopt;
-    xc_stored = Store(
-        x1 + (bx * bx + by * by - ax * ax - ay * ay + two * v * ay - two * v * by) / two / dx23);
+    xc_stored = Store(x1 + (bx * bx + by * by - ax * ax - ay * ay + two * v * ay - two * v * by) /
+                               two / dx23);
   }
   if (!xc_stored) return std::nullopt;
   const Extended yc = *yc_stored;

@@ -16,9 +16,14 @@ struct Circle {
 // The degenerate-determinant threshold: triples with |D| below it have no circle.
 inline constexpr double kDegenerateThreshold = 1e-10;
 
+// Triples too thin for their circle: D^2 below this times |a|^2 |b|^2, a and b
+// the sides from the first corner, that is |sin| of the angle there below 2^-32.
+inline constexpr Extended kThinSineSquaredTimesFour = 0x1p-62L;
+
 // The circle through three points, computed in the fixed operation order the
 // results are defined by. Empty when the triple has no circle: the stored
-// determinant is below the threshold, or a stored value would overflow, or the
+// determinant is below the threshold, or the triangle is too thin (its angle at
+// the first corner within 2^-32 of 0 or pi), or a stored value would overflow, or the
 // second bisector formula would divide by zero. Pure and thread-safe.
 std::optional<Circle> CircleThrough(const TRealPoint& p1, const TRealPoint& p2,
                                     const TRealPoint& p3);

@@ -151,9 +151,14 @@ double ChordReach(const SetFacts& set, double height, double length) {
   if (!(height > 0) || !(length > 0)) return kInfinity;
   const double radius = RoundUp(s * s / (2 * height));
   const double lambda_star = RoundUp(s * s / (2 * length * height));
-  if (!(radius < kInfinity) || !(lambda_star <= 0x1p56)) return kInfinity;
-  // The routine's D is within 2^-60 |a| |b| + 2^-52.5 |D| of D* (error model, (2)).
-  const double lambda = RoundUp(lambda_star * (1 + 0x1p-52) / (1 - 0x1p-59 * lambda_star));
+  if (!(radius < kInfinity)) return kInfinity;
+  // Every triple with a circle has lambda <= AnyLambda; a short chord far
+  // from the nearest position off the line may bound it lower: the routine's
+  // D is within 2^-60 |a| |b| + 2^-52.5 |D| of D* (error model, (2)).
+  double lambda = AnyLambda();
+  if (lambda_star < lambda) {
+    lambda = std::min(lambda, RoundUp(lambda_star * (1 + 0x1p-52) / (1 - 0x1p-59 * lambda_star)));
+  }
   const double widest = std::max(1.0, WidestAmplification(set));
   double e = 0;
   for (const Bisector bisector : {Bisector::kFirstPair, Bisector::kSecondPair}) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bestcircle/circle.h"
 #include "fast/parallel_loop.h"
 
 // The circle routine works on differences from the first point, in extended
@@ -50,9 +49,29 @@
 namespace bestcircle::fast {
 namespace {
 
+// The unit roundoffs: of an extended operation, and of a store to double.
+constexpr double kExtendedRoundoff = 0x1p-64;
+constexpr double kStoreRoundoff = 0x1p-53;
+
 // |D - D*| <= 2^-60 |a| |b| + 2^-52.5 |D|, (2).
-constexpr double kDetRelative = 0x1.7p-53;  // just above 2^-52.5
-constexpr double kDetProducts = 0x1p-60;
+constexpr double kDetRelative = 0x1.7p-53;  // just above 2^-52.5: the store and its input
+constexpr double kDetProducts = 16 * kExtendedRoundoff;
+// (4): dY <= kHeightLambda lambda (2S + R*) + kHeightRadius R* + kStoreMagnitude M.
+constexpr double kHeightLambda = 32 * kExtendedRoundoff;
+constexpr double kHeightRadius = 4 * kStoreRoundoff;
+constexpr double kStoreMagnitude = 2 * kStoreRoundoff;
+// (5): the bisector formula's own rounding, kBisectorRounding (S + R).
+constexpr double kBisectorRounding = 32 * kExtendedRoundoff;
+// (6) and (7): the radius's store, and the corners' margins.
+constexpr double kRadiusStore = 2 * kStoreRoundoff;
+constexpr double kFirstMargin = 4 * kStoreRoundoff;
+constexpr double kSecondMargin = 16 * kStoreRoundoff;
+// A few roundings of the bound arithmetic itself.
+constexpr double kBoundSlack = 8 * kStoreRoundoff;
+static_assert(kDetProducts == 0x1p-60 && kHeightLambda == 0x1p-59 && kHeightRadius == 0x1p-51);
+static_assert(kStoreMagnitude == 0x1p-52 && kBisectorRounding == 0x1p-59);
+static_assert(kRadiusStore == 0x1p-52 && kFirstMargin == 0x1p-51 && kSecondMargin == 0x1p-49);
+static_assert(kBoundSlack == 0x1p-50 && kDetRelative > kStoreRoundoff * 1.4142135623730951);
 
 // The largest binary exponent e such that v, finite and non-zero, is an
 // integer multiple of 2^e.
@@ -124,16 +143,6 @@ SetFacts StudySet(const Positions& positions) {
   // extent, differences, the products of D (< 2^42) and those of N with
   // their sums (< 2^62) are all exact in extended precision.
   facts.exact = grid.NarrowerThan(0x1p20);
-  const double threshold = kDegenerateThreshold;
-  if (facts.exact) {
-    facts.det_floor = std::max(threshold, std::ldexp(1.0, 2 * grid.grain + 1));
-  } else {
-    const double s2 = facts.span * facts.span;
-    if (kDetProducts * s2 <= threshold / 4) {
-      facts.det_floor = threshold * (1 - kDetRelative) - RoundUp(kDetProducts * s2);
-    }
-  }
-  if (!std::isfinite(facts.span) || !std::isfinite(facts.magnitude)) facts.det_floor = 0;
   return facts;
 }
 
@@ -143,14 +152,16 @@ double WidestAmplification(const SetFacts& set) {
 }
 
 double TameLambda() {
-  // lambda* <= 1 / kTameShare by definition; the computed lambda is within
-  // 1 + 2^-38 of it by (2).
+  // lambda* <= 1 / kTameShare by definition; by (2) the computed lambda is
+  // within a factor 1 + 2^-38 of it, which 1 + 2^-30 covers with room.
   return (1 / kTameShare) * (1 + 0x1p-30);
 }
 
-double AnyLambda(const SetFacts& set) {
-  if (!(set.det_floor > 0)) return kInfinity;
-  return RoundUp(set.span * set.span / set.det_floor);
+double AnyLambda() {
+  // The thin test's differences, squares, sums and products in extended are
+  // each within 2^-64 of their exact values, so lambda <= kLambdaLimit
+  // (1 + 2^-60), which 1 + 2^-50 covers with room.
+  return kLambdaLimit * (1 + 0x1p-50);
 }
 
 CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {
@@ -171,28 +182,28 @@ CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples) {
   // (4): the height error.
   double dy;
   if (triples.bisector == Bisector::kSecondPair) {
-    dy = 0x1p-52 * (2 * s + m);
+    dy = kStoreMagnitude * (2 * s + m);
   } else if (set.exact) {
-    dy = 0x1p-52 * (m + r_star);
+    dy = kStoreMagnitude * (m + r_star);
   } else {
-    dy = 0x1p-59 * lambda * (2 * s + r_star) + 0x1p-51 * r_star + 0x1p-52 * m;
+    dy = kHeightLambda * lambda * (2 * s + r_star) + kHeightRadius * r_star + kStoreMagnitude * m;
   }
-  dy = RoundUp(dy * (1 + 0x1p-50));
+  dy = RoundUp(dy * (1 + kBoundSlack));
 
   // (5) with R <= (R* + E)(1 + 2^-52), solved for E.
-  const double feedback = (a * 0x1p-59 + 0x1p-52) * (1 + 0x1p-50);
+  const double feedback = (a * kBisectorRounding + kStoreMagnitude) * (1 + kBoundSlack);
   if (!(feedback <= 0.5)) return out;
-  const double base = a * (dy + 0x1p-59 * (s + r_star)) + 0x1p-52 * (m + r_star);
-  const double e = RoundUp(base * (1 + 0x1p-50) / (1 - feedback));
+  const double base = a * (dy + kBisectorRounding * (s + r_star)) + kStoreMagnitude * (m + r_star);
+  const double e = RoundUp(base * (1 + kBoundSlack) / (1 - feedback));
   if (!std::isfinite(e)) return out;
 
   // (6) and (7).
-  const double r = RoundUp((r_star + e) * (1 + 0x1p-52));
+  const double r = RoundUp((r_star + e) * (1 + kRadiusStore));
   out.centre_error = e;
   out.radius = r;
-  out.first = RoundUp(0x1p-51 * r);
-  out.second = RoundUp(0x1p-49 * (r + m));
-  out.third = RoundUp(0x1p-51 * r + 2 * e * (1 + 0x1p-50));
+  out.first = RoundUp(kFirstMargin * r);
+  out.second = RoundUp(kSecondMargin * (r + m));
+  out.third = RoundUp(kFirstMargin * r + 2 * e * (1 + kBoundSlack));
   return out;
 }
 

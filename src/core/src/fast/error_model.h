@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bestcircle/circle.h"
 #include "fast/box.h"
 #include "fast/positions.h"
 
@@ -38,11 +39,8 @@ struct SetFacts {
   double height = kInfinity;
   // Every coordinate is an integer multiple of 2^e and the set is small in
   // those units, so that the differences, D and the Yc numerator are computed
-  // exactly; then a non-zero D is at least 2^(2e+1) in magnitude.
+  // exactly.
   bool exact = false;
-  // The smallest |D*| of any triple that has a circle, or 0 when no bound
-  // exists (rounding can then turn a collinear triple into a circle).
-  double det_floor = 0;
 };
 
 SetFacts StudySet(const Positions& positions);
@@ -55,6 +53,42 @@ double WidestAmplification(const SetFacts& set);
 inline double Amplification(const TRealPoint& p, const TRealPoint& q) {
   const double dx = std::fabs(q.X - p.X), dy = std::fabs(q.Y - p.Y);
   return RoundUp((dx + dy) / dx);
+}
+
+// A triple in double, relative to its first corner, without storing anything:
+// the one double-precision estimate that the screen and the tame pass share.
+// Each product and sum is within 2^-53 of its exact value, so d is within
+// 2^-49 |a| |b| + 2^-52 |d| of D*.
+struct TripleEstimate {
+  double ax, ay, bx, by;
+  double a2, b2;  // |a|^2 and |b|^2
+  double d;       // 2 (ax by - bx ay)
+  double ab;      // at least |a| |b|
+  double low;     // at most |D*|, when positive
+
+  // An upper bound on lambda = |a| |b| / |D| for the exact D* and for the
+  // routine's D, which is within 2^-60 |a| |b| + 2^-52.5 |D| of D*: with
+  // |a| |b| / low <= 2^30, |D| (1 + 2^-52.5) >= low (1 - 2^-30), which the
+  // factor 1 + 2^-29 covers. Infinite from 2^30 on.
+  double LambdaBound() const {
+    if (!(low > 0x1p-30 * ab)) return kInfinity;
+    return RoundUp(ab / low * (1 + 0x1p-29));
+  }
+};
+
+inline TripleEstimate EstimateTriple(const TRealPoint& p1, const TRealPoint& p2,
+                                     const TRealPoint& p3) {
+  TripleEstimate e;
+  e.ax = p2.X - p1.X;
+  e.ay = p2.Y - p1.Y;
+  e.bx = p3.X - p1.X;
+  e.by = p3.Y - p1.Y;
+  e.d = 2 * (e.ax * e.by - e.bx * e.ay);
+  e.a2 = e.ax * e.ax + e.ay * e.ay;
+  e.b2 = e.bx * e.bx + e.by * e.by;
+  e.ab = std::sqrt(e.a2 * e.b2) * (1 + 0x1p-50);
+  e.low = std::fabs(e.d) * (1 - 0x1p-52) - 0x1p-49 * e.ab;
+  return e;
 }
 
 // The bounding box of some points, and the coarsest binary grid they lie on:
@@ -107,10 +141,20 @@ CornerBounds BoundsFor(const SetFacts& set, const TripleClass& triples);
 // the line through the first two.
 inline constexpr double kTameShare = 0x1p-21;
 
-// The largest lambda of a tame triple, and of any triple (infinite when the
-// set has no determinant floor).
+// With x1 = x2, D* = -2 bx ay and |ay| = |a|, so a tame triple has
+// |bx| >= kTameShare S / 2: the second pair's amplification is at most this.
+inline constexpr double kTameSecondPairAmplification = 2 / kTameShare;
+static_assert(kTameSecondPairAmplification == 0x1p22);
+
+// The circle routine gives no circle to a triple with D^2 < kThinSineSquaredTimesFour
+// |a|^2 |b|^2, so every triple with a circle has lambda <= kLambdaLimit, up to
+// the rounding of that test.
+inline constexpr double kLambdaLimit = 0x1p31;
+static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
+
+// The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();
-double AnyLambda(const SetFacts& set);
+double AnyLambda();
 
 // Pairs whose bisector amplification exceeds this are steep and have passes of
 // their own among the thin triples.

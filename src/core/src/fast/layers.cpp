@@ -108,6 +108,18 @@ struct Layers {
 constexpr std::size_t kPeelAll = std::size_t{1} << 16;
 constexpr int kDirections = 32;
 constexpr std::size_t kMaxEdges = std::size_t{1} << 14;
+// Extreme positions in each direction that the outer subset's polygon leaves
+// out: more wild points than this only cost speed.
+constexpr std::size_t kSkipped = 7;
+
+// Puts v among the largest values so far, kept largest first.
+template <std::size_t N>
+void Insert(std::array<double, N>& tops, double v) {
+  if (!(v > tops[N - 1])) return;
+  std::size_t at = N - 1;
+  for (; at > 0 && tops[at - 1] < v; --at) tops[at] = tops[at - 1];
+  tops[at] = v;
+}
 
 // Up to kPeelAll positions, or a sixteenth of the set if more, that lie least
 // deep inside the polygon of the extreme positions in kDirections directions.
@@ -125,22 +137,30 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
     cx[static_cast<std::size_t>(d)] = std::cos(angle);
     cy[static_cast<std::size_t>(d)] = std::sin(angle);
   }
-  std::array<double, kDirections> lowest{};
-  lowest.fill(-std::numeric_limits<double>::infinity());
-  top = tbb::parallel_reduce(
+  // In each direction, the kSkipped + 1 largest projections, largest first:
+  // the polygon is that of the kSkipped + 1-th, so that a few far outliers
+  // do not make every other position look equally deep. Outliers then have a
+  // negative depth and are kept first.
+  using Tops = std::array<std::array<double, kSkipped + 1>, kDirections>;
+  Tops lowest{};
+  for (auto& tops : lowest) tops.fill(-std::numeric_limits<double>::infinity());
+  const Tops tops = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, m), lowest,
-      [&](const tbb::blocked_range<std::size_t>& r, std::array<double, kDirections> acc) {
+      [&](const tbb::blocked_range<std::size_t>& r, Tops acc) {
         for (std::size_t q = r.begin(); q != r.end(); ++q) {
           for (std::size_t d = 0; d < kDirections; ++d) {
-            acc[d] = std::max(acc[d], cx[d] * positions.xy[q].X + cy[d] * positions.xy[q].Y);
+            Insert(acc[d], cx[d] * positions.xy[q].X + cy[d] * positions.xy[q].Y);
           }
         }
         return acc;
       },
-      [](std::array<double, kDirections> a, const std::array<double, kDirections>& b) {
-        for (std::size_t d = 0; d < kDirections; ++d) a[d] = std::max(a[d], b[d]);
+      [](Tops a, const Tops& b) {
+        for (std::size_t d = 0; d < kDirections; ++d) {
+          for (const double v : b[d]) Insert(a[d], v);
+        }
         return a;
       });
+  for (std::size_t d = 0; d < kDirections; ++d) top[d] = tops[d][kSkipped];
   const auto depth_of = [&](std::size_t q) {
     double depth = std::numeric_limits<double>::infinity();
     for (std::size_t d = 0; d < kDirections; ++d) {

@@ -30,14 +30,10 @@ struct Estimate {
 // False when the triple is too close to collinear for the estimate to say
 // anything.
 bool Estimated(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3, Estimate& e) {
-  const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = p3.X - p1.X, by = p3.Y - p1.Y;
-  const double d = 2 * (ax * by - bx * ay);
-  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
-  const double ab = std::sqrt(a2 * b2) * (1 + 0x1p-50);
-  // |d - D*| <= 2^-49 |a| |b| + 2^-52 |d|; keep lambda where both D are close.
-  const double low = std::fabs(d) * (1 - 0x1p-52) - 0x1p-49 * ab;
-  if (!(low > 0x1p-40 * ab)) return false;
-  e.lambda = RoundUp(ab / low);
+  const TripleEstimate t = EstimateTriple(p1, p2, p3);
+  const double ax = t.ax, ay = t.ay, bx = t.bx, by = t.by, d = t.d, a2 = t.a2, b2 = t.b2;
+  e.lambda = t.LambdaBound();
+  if (!(e.lambda < kInfinity)) return false;
   const double n = -bx * a2 + ax * b2;
   e.wy = n / d;
   if (ax != 0) {
@@ -57,8 +53,8 @@ bool Estimated(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
 }  // namespace
 
 bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3,
-                            std::int32_t q1, std::int32_t q2, std::int32_t q3,
-                            std::int32_t need, std::span<const std::int32_t> hints) const {
+                            std::int32_t q1, std::int32_t q2, std::int32_t q3, std::int32_t need,
+                            std::span<const std::int32_t> hints) const {
   Estimate e{};
   if (!Estimated(p1, p2, p3, e)) return false;
   // E + E_d in one closed form: with lambda <= 2^30 and A <= 2^40, R* <=
@@ -69,10 +65,9 @@ bool Screen::CertainlyBelow(const TRealPoint& p1, const TRealPoint& p2, const TR
   if (!(e.lambda <= 0x1p30) || !(e.amplification <= 0x1p40)) return false;
   const double s = set_.span, m = set_.magnitude;
   const double r_star = e.lambda * s * (1 + 0x1p-19);
-  const double delta =
-      RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
-                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
-                      0x1p-49 * r_star + 0x1p-52 * m));
+  const double delta = RoundUp(1.02 * (e.amplification * (0x1p-47 * e.lambda * (2 * s + r_star) +
+                                                          0x1p-47 * (s + r_star) + 0x1p-52 * m) +
+                                       0x1p-49 * r_star + 0x1p-52 * m));
   const double dp = std::sqrt(e.wx * e.wx + e.wy * e.wy);
   // The witnesses' differences from p1 are rounded too: 2^-50 S more.
   const double t = RoundUp((dp * (1 + 0x1p-50) + 2.1 * delta + 0x1p-50 * s) * (1 + 0x1p-50));

@@ -14,6 +14,11 @@
 
 namespace bestcircle::fast {
 
+namespace {
+constexpr double kSteepPrescreen = kSteepAmplification / 2;
+static_assert((1 + kSteepPrescreen) * (1 + 0x1p-40) < kSteepAmplification);
+}  // namespace
+
 void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Ladder& ladder,
                       const StripGrid& grid, double lambda,
                       const std::function<void(std::int32_t first, std::int32_t second)>& visit) {
@@ -28,9 +33,10 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   const auto pair = [&](std::int32_t qa, const TRealPoint& a, std::int32_t qb, const TRealPoint& b,
                         bool wide) {
     const double dx = b.X - a.X;
-    // |dy| <= 2^19 |dx| makes the amplification below 2^20 (1 + 2^-40),
-    // rounding included; checked first since it needs no division.
-    if (dx == 0 || std::fabs(b.Y - a.Y) <= dx * 0x1p19) return;
+    // |dy| <= kSteepAmplification / 2 |dx| makes the amplification at most
+    // (1 + kSteepAmplification / 2) (1 + 2^-45), rounding included, so not
+    // steep; checked first since it needs no division.
+    if (dx == 0 || std::fabs(b.Y - a.Y) <= dx * kSteepPrescreen) return;
     // The same for either order of the pair.
     const double amplification = Amplification(a, b);
     if (!(amplification > kSteepAmplification)) return;

@@ -12,8 +12,6 @@
 namespace bestcircle::fast {
 namespace {
 
-// A few dozen positions a cell: a walk along a line then touches few cells.
-constexpr double kPositionsPerCell = 32;
 constexpr std::size_t kMaxSide = 2048;
 
 }  // namespace

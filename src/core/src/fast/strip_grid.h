@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -8,6 +9,16 @@
 #include "fast/positions.h"
 
 namespace bestcircle::fast {
+
+// A few dozen positions a cell: a walk along a line then touches few cells.
+inline constexpr double kPositionsPerCell = 32;
+
+// What a walk along a line through a grid of m positions costs, in positions
+// visited: sqrt(m / kPositionsPerCell) columns, in each about two cells of the
+// strip, some 11 sqrt(m) in all.
+inline double StripWalkCost(std::size_t m) {
+  return 2 * kPositionsPerCell * std::sqrt(static_cast<double>(m) / kPositionsPerCell);
+}
 
 // A uniform grid of the positions, for finding those near a line: the third
 // corners of the thin triples of a pair.

@@ -19,7 +19,9 @@ TripleClass PairClass(const SetFacts& set, const TRealPoint& p1, const TRealPoin
 
 // An upper bound on lambda = |a| |b| / |D| for the exact and the routine's D,
 // from the determinant in double.
-double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3);
+inline double LambdaBound(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint& p3) {
+  return EstimateTriple(p1, p2, p3).LambdaBound();
+}
 
 // Tame triples come in two tiers by lambda: the well shaped ones have much
 // smaller third-corner margins, and the others have their third corner within
@@ -45,8 +47,7 @@ class TameThirds {
   const SetFacts& set_;
   const Ladder& ladder_;
   const StripGrid& grid_;
-  // Scanning a list costs one step an index; walking the strip, about one a
-  // column of the grid and a few for the positions in it.
+  // Scanning a list costs one step an index; walking the strip, StripWalkCost.
   std::size_t walk_cost_;
   LevelGrids grids_;
 };
@@ -55,10 +56,10 @@ template <class Visit>
 void TameThirds::ForEach(std::int32_t i, std::int32_t j, Visit&& visit) const {
   const double lambda = TameLambda();
   const TRealPoint &p1 = positions_.PointOf(i), &p2 = positions_.PointOf(j);
-  // With x1 = x2 the centre's X comes from the second and third corners,
-  // whose X differ by at least 2^-22 S in a tame triple.
-  const TripleClass all_tame = PairClass(set_, p1, p2, lambda, 0x1p22);
-  const TripleClass shapely = PairClass(set_, p1, p2, kShapely * (1 + 0x1p-30), 0x1p22);
+  // With x1 = x2 the centre's X comes from the second and third corners.
+  const TripleClass all_tame = PairClass(set_, p1, p2, lambda, kTameSecondPairAmplification);
+  const TripleClass shapely =
+      PairClass(set_, p1, p2, kShapely * (1 + 0x1p-30), kTameSecondPairAmplification);
   const std::int32_t q1 = positions_.PositionOf(i), q2 = positions_.PositionOf(j);
   // The third corners a level allows, each position's first index after j,
   // with the level's own copy of their coordinates where it keeps one: read

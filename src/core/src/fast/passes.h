@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fast/axis_lines.h"
+#include "fast/error_model.h"
+#include "fast/ladder.h"
+#include "fast/search_step.h"
+#include "fast/strip_grid.h"
+
+// The passes of the search, each in a file of its own; engine.cpp runs them
+// in turn.
+namespace bestcircle::fast {
+
+// A first incumbent from far-out positions (seed_pass.cpp).
+void SeedIncumbent(const Search& search);
+// A better one, by trying every position in place of each corner.
+void ClimbIncumbent(const Search& search);
+
+// Every triple, but those that two corners on a ruled row or column rule out
+// (exhaustive_pass.cpp).
+void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
+                    const AxisLines* lines = nullptr);
+
+// The tame triples, at each pair's own margins (tame_pass.cpp).
+void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
+              const StripGrid& grid);
+
+// The thin triples, from the strip along each pair's line or the fan of a
+// first corner's lines, and the steep pairs among them (thin_pass.cpp).
+void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
+              const StripGrid& grid);
+
+}  // namespace bestcircle::fast
