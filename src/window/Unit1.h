@@ -3,16 +3,20 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "picture_geometry.h"
 #include "unit_random.h"
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -26,6 +30,7 @@ class Dialogs;
 class ErrorReporter;
 class ImageView;
 class LabeledEdit;
+class ListCommand;
 class PointTableModel;
 class SearchRunner;
 class StringGrid;
@@ -60,8 +65,11 @@ class TForm1 : public QWidget {
   QPushButton* const Button1;
   bestcircle::window::ImageView* const gr;
   QCheckBox* const CheckBox1;
-  // Shown over the picture while a search takes long.
+  // Shown over the picture while a search takes long: a busy bar and the
+  // button that cancels the search.
+  QWidget* const SearchPanel;
   QProgressBar* const SearchBusy;
+  QPushButton* const SearchCancel;
 
   // The commands, as they appear in the context menus.
   QAction* const DeleteAction;
@@ -75,6 +83,8 @@ class TForm1 : public QWidget {
   QAction* const CopyResultAction;
   QAction* const SavePictureAction;
   QAction* const CopyPictureAction;
+  // Escape: cancels the running search, as SearchCancel does.
+  QAction* const CancelAction;
 
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
@@ -118,13 +128,31 @@ class TForm1 : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
          QWidget* parent);
+  // What the result shows, to put back when a command is taken back.
+  struct ShownResult {
+    QStringList labels;
+    std::optional<bestcircle::window::PicturePlan> plan;
+    std::optional<std::array<std::size_t, 3>> marked;
+    std::array<double, 9> working;  // x1, y1, x2, y2, x3, y3, Xc, Yc, R
+  };
+  // How the history moves for a change of the list.
+  enum class ListStep { kPush, kUndo, kRedo };
+
   void FormCreate();
+  void CreateSearchPanel();
+  // Makes one change of the list; where its search is cancelled, takes it
+  // back as a whole: the list, the history and what the result shows are as
+  // before it, and the commands that waited for it are dropped.
+  void StepList(ListStep step, bestcircle::window::ListCommand* command = nullptr);
+  ShownResult Shown() const;
+  void ShowAgain(const ShownResult& shown);
   void CreateActions();
   void ReadDecimalSeparator();
   // Shows the result of the list as it stands: what "Add" would have shown
@@ -155,6 +183,12 @@ class TForm1 : public QWidget {
   QUndoStack* const history_;
   bestcircle::window::SearchRunner* const search_;
   std::vector<std::function<void()>> deferred_;
+  // Set while a change is taken back, when no search runs.
+  bool taking_back_ = false;
+  // Set when the last search was cancelled.
+  bool search_cancelled_ = false;
+  // Set when the window was asked to close during a search.
+  bool close_when_done_ = false;
   QString separator_;
   bestcircle::window::UnitRandom random_;
   std::function<double()> next_random_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "bestcircle/circle.h"
@@ -36,5 +37,17 @@ std::optional<BestCircle> FindBestCircle(std::span<const TRealPoint> points);
 // The same, taking the points over to spare a copy of them; they are gone
 // after the call.
 std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points);
+
+// What a search that may be stopped found: its result, as FindBestCircle
+// gives it, unless it was stopped first.
+struct StoppableResult {
+  std::optional<BestCircle> best;  // always empty when stopped
+  bool stopped = false;
+};
+
+// FindBestCircle, ending soon after `stop` is requested from another thread,
+// as "stopped". A search that ends first gives its full result. The points
+// are copied, never changed.
+StoppableResult FindBestCircle(std::span<const TRealPoint> points, std::stop_token stop);
 
 }  // namespace bestcircle

@@ -19,6 +19,7 @@
 #include "fast/parallel_loop.h"
 #include "fast/screen.h"
 #include "fast/steep_pairs.h"
+#include "fast/stop_check.h"
 #include "fast/strip_grid.h"
 #include "fast/tame_thirds.h"
 #include "fast/work_order.h"
@@ -348,7 +349,9 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
     }
     if (wave.empty()) break;
     std::vector<ThinCorner> corners(wave.size());
+    const std::stop_token* const stop = CurrentStop();
     tbb::parallel_for(std::size_t{0}, wave.size(), [&](std::size_t w) {
+      ThrowIfStopped(stop);
       ThinCorner& corner = corners[w];
       corner.i = wave[w];
       corner.seconds = SecondsOf(search, corner.i, seconds);
@@ -371,6 +374,7 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
       item_end[w] = items;
     }
     tbb::parallel_for(std::size_t{0}, items, [&](std::size_t item) {
+      ThrowIfStopped(stop);
       const auto w = static_cast<std::size_t>(
           std::upper_bound(item_end.begin(), item_end.end(), item) - item_end.begin());
       const ThinCorner& corner = corners[w];
