@@ -45,6 +45,9 @@ namespace {
 constexpr int kResultTop = 16;
 constexpr std::array<int, 3> kResultLefts = {256, 328, 400};
 constexpr int kResultLabelGap = 8;
+// The room the last label leaves before the window's right edge, as the
+// picture does.
+constexpr int kRightMargin = 4;
 
 // The working storage as the search over the process-wide list leaves it: the
 // winning triple and its circle.
@@ -500,6 +503,9 @@ void TForm1::PlaceResultLabels() {
     label->move(left, kResultTop);
     free_from = left + label->width() + kResultLabelGap;
   }
+  // A long text widens the window rather than run past its edge.
+  const int needed = free_from - kResultLabelGap + kRightMargin;
+  if (needed > width()) resize(needed, height());
 }
 
 void TForm1::ProposeNextPoint() {

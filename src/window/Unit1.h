@@ -116,7 +116,8 @@ class TForm1 : public QWidget {
   // Puts the selected rows on the clipboard, a line each, X and Y separated by
   // a tab.
   void CopyRows();
-  // Puts the result labels and the winning rows on the clipboard.
+  // Puts the result labels and the circle's three points, a line each with X
+  // and Y separated by a tab, on the clipboard.
   void CopyResult();
   // The picture as PNG file, or on the clipboard.
   void SavePicture();

@@ -70,11 +70,13 @@ QString TForm1::ResultText() const {
   for (const QLabel* label : {LabelXc, LabelYc, LabelR}) {
     if (!label->text().isEmpty()) lines << label->text();
   }
-  QStringList rows;
-  for (std::size_t row = 0; row < points_->size(); ++row) {
-    if (points_->IsMarked(row)) rows << QString::number(row + 1);  // the table's row numbers
+  // The circle's three points as listed, in the triple's order.
+  if (const auto& marked = points_->Marked()) {
+    for (const std::size_t row : *marked) {
+      const auto& entry = points_->Entries()[row];
+      lines << FromUtf8(entry.x_text) + QLatin1Char('\t') + FromUtf8(entry.y_text);
+    }
   }
-  if (!rows.isEmpty()) lines << QStringLiteral("Строки: ") + rows.join(QStringLiteral(", "));
   return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
