@@ -269,7 +269,7 @@ void TForm1::Redo() {
   if (history_->canRedo()) StepList(ListStep::kRedo);
 }
 
-void TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
+bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
   const ShownResult before = Shown();
   search_cancelled_ = false;
   switch (step) {
@@ -308,6 +308,7 @@ void TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
     deferred_.clear();
     QTimer::singleShot(0, this, &QWidget::close);
   }
+  return !search_cancelled_;
 }
 
 TForm1::ShownResult TForm1::Shown() const {
@@ -353,7 +354,25 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
+}
+
+bool TForm1::MayClose() {
+  using Unsaved = bestcircle::window::Dialogs::UnsavedPoints;
+  if (points_->size() == 0 || history_->isClean()) return true;
+  switch (dialogs_.AskSaveOnClose(this)) {
+    case Unsaved::kSave:
+      return SavePointsAs();
+    case Unsaved::kDiscard:
+      return true;
+    case Unsaved::kKeepOpen:
+      return false;
+  }
+  return false;
 }
 
 void TForm1::Button1Click() {
@@ -414,9 +433,10 @@ void TForm1::AppendPoints(std::vector<PointEntry> entries, const QString& text) 
   xy->scrollToBottom();
 }
 
-void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
-  StepList(ListStep::kPush, new bestcircle::window::ReplacePoints(
-                                *points_, std::move(entries), [this] { ShowResult(); }, text));
+bool TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
+  return StepList(ListStep::kPush,
+                  new bestcircle::window::ReplacePoints(
+                      *points_, std::move(entries), [this] { ShowResult(); }, text));
 }
 
 void TForm1::ShowResult() {

@@ -151,7 +151,8 @@ class TForm1 : public QWidget {
   // Makes one change of the list; where its search is cancelled, takes it
   // back as a whole: the list, the history and what the result shows are as
   // before it, and the commands that waited for it are dropped.
-  void StepList(ListStep step, bestcircle::window::ListCommand* command = nullptr);
+  // False when it was taken back.
+  bool StepList(ListStep step, bestcircle::window::ListCommand* command = nullptr);
   ShownResult Shown() const;
   void ShowAgain(const ShownResult& shown);
   void CreateActions();
@@ -167,7 +168,14 @@ class TForm1 : public QWidget {
   void ProposeNextPoint();
   void SelectField(QLineEdit* field);
   void AppendPoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
-  void ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // False when the search was cancelled and the list is as it was.
+  bool ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // Whether the window may close: asks what to do with points changed since
+  // they were last opened or saved.
+  bool MayClose();
+  // Asks for a file and writes the points to it; false when they were not
+  // written.
+  bool SavePointsAs();
   // Writes `bytes` to `path` through a temporary file; reports a failure.
   bool WriteFileSafely(const QString& path, const QByteArray& bytes);
   void UpdatePictureActions();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QStringList>
+#include <QUndoStack>
 #include <cerrno>
 #include <cstring>
 
@@ -49,10 +50,19 @@ bool TForm1::WriteFileSafely(const QString& path, const QByteArray& bytes) {
 
 void TForm1::SavePoints() {
   if (DeferWhileSearching([this] { SavePoints(); })) return;
+  SavePointsAs();
+}
+
+bool TForm1::SavePointsAs() {
   const QString path = dialogs_.SavePointsFile(this);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   const std::string text = bestcircle::points_text::Write(bestcircle::Points);
-  WriteFileSafely(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  if (!WriteFileSafely(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())))) {
+    return false;
+  }
+  // Closing asks again only after the next change.
+  history_->setClean();
+  return true;
 }
 
 void TForm1::CopyRows() {
@@ -87,8 +97,10 @@ void TForm1::CopyResult() {
 
 void TForm1::SavePicture() {
   if (!gr->HasPicture()) return;
-  const QString path = dialogs_.SavePictureFile(this);
+  QString path = dialogs_.SavePictureFile(this);
   if (path.isEmpty()) return;
+  // A name typed without an extension is given the picture's.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

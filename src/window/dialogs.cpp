@@ -50,6 +50,21 @@ bool StandardDialogs::ConfirmClear(QWidget* parent) {
   return box.clickedButton() == remove;
 }
 
+Dialogs::UnsavedPoints StandardDialogs::AskSaveOnClose(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  QStringLiteral("Сохранить точки?"), QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard =
+      box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton* keep = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(keep);
+  box.exec();
+  if (box.clickedButton() == save) return UnsavedPoints::kSave;
+  if (box.clickedButton() == discard) return UnsavedPoints::kDiscard;
+  return UnsavedPoints::kKeepOpen;
+}
+
 }  // namespace bestcircle::window
 
 namespace bestcircle::window {

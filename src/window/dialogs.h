@@ -22,6 +22,9 @@ class Dialogs {
 
   // Whether every point may be removed.
   virtual bool ConfirmClear(QWidget* parent) = 0;
+  // What to do with points not saved when the window closes.
+  enum class UnsavedPoints { kSave, kDiscard, kKeepOpen };
+  virtual UnsavedPoints AskSaveOnClose(QWidget* parent) = 0;
   // The file to open points from; empty when the user cancels.
   virtual QString OpenPointsFile(QWidget* parent) = 0;
   // The files to save the points and the picture (PNG) to; empty when the user
@@ -38,6 +41,7 @@ class Dialogs {
 class StandardDialogs : public Dialogs {
  public:
   bool ConfirmClear(QWidget* parent) override;
+  UnsavedPoints AskSaveOnClose(QWidget* parent) override;
   QString OpenPointsFile(QWidget* parent) override;
   QString SavePointsFile(QWidget* parent) override;
   QString SavePictureFile(QWidget* parent) override;
