@@ -31,8 +31,8 @@ class Dialogs {
   // cancels.
   virtual QString SavePointsFile(QWidget* parent) = 0;
   virtual QString SavePictureFile(QWidget* parent) = 0;
-  // The progress of a task from 0 to `total`, shown with Cancel once it takes
-  // longer than half a second.
+  // The progress of a task from 0 to `total` (unknown when 0), shown with
+  // Cancel once it takes longer than half a second.
   virtual std::unique_ptr<Progress> StartProgress(QWidget* parent, const QString& label,
                                                   qint64 total) = 0;
 };
