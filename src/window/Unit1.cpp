@@ -270,7 +270,6 @@ void TForm1::Redo() {
 }
 
 bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
-  const ShownResult before = Shown();
   search_cancelled_ = false;
   switch (step) {
     case ListStep::kPush:
@@ -284,8 +283,8 @@ bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
       break;
   }
   if (search_cancelled_) {
-    // Back to the list as it was, without searching it again: its result is
-    // the one shown before.
+    // Back to the list as it was, without searching it again: a cancelled
+    // search changed nothing shown, so its result is still the one shown.
     taking_back_ = true;
     switch (step) {
       case ListStep::kPush:
@@ -300,7 +299,7 @@ bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
         break;
     }
     taking_back_ = false;
-    ShowAgain(before);
+    bestcircle::Points = points_->Points();
     deferred_.clear();
   }
   if (close_when_done_) {
@@ -309,41 +308,6 @@ bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
     QTimer::singleShot(0, this, &QWidget::close);
   }
   return !search_cancelled_;
-}
-
-TForm1::ShownResult TForm1::Shown() const {
-  namespace storage = bestcircle;
-  return {{LabelXc->text(), LabelYc->text(), LabelR->text()},
-          gr->Plan(),
-          points_->Marked(),
-          {storage::x1, storage::y1, storage::x2, storage::y2, storage::x3, storage::y3,
-           storage::Xc, storage::Yc, storage::R}};
-}
-
-void TForm1::ShowAgain(const ShownResult& shown) {
-  namespace storage = bestcircle;
-  storage::Points = points_->Points();
-  LabelXc->setText(shown.labels[0]);
-  LabelYc->setText(shown.labels[1]);
-  LabelR->setText(shown.labels[2]);
-  if (shown.plan) {
-    gr->Show(*shown.plan);
-  } else {
-    gr->Clear();
-  }
-  points_->SetMarked(shown.marked);
-  const auto& w = shown.working;
-  storage::x1 = w[0];
-  storage::y1 = w[1];
-  storage::x2 = w[2];
-  storage::y2 = w[3];
-  storage::x3 = w[4];
-  storage::y3 = w[5];
-  storage::Xc = w[6];
-  storage::Yc = w[7];
-  storage::R = w[8];
-  PlaceResultLabels();
-  UpdatePictureActions();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

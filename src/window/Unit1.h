@@ -3,15 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "picture_geometry.h"
 #include "unit_random.h"
 
 class QAction;
@@ -136,13 +133,6 @@ class TForm1 : public QWidget {
  private:
   TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
          QWidget* parent);
-  // What the result shows, to put back when a command is taken back.
-  struct ShownResult {
-    QStringList labels;
-    std::optional<bestcircle::window::PicturePlan> plan;
-    std::optional<std::array<std::size_t, 3>> marked;
-    std::array<double, 9> working;  // x1, y1, x2, y2, x3, y3, Xc, Yc, R
-  };
   // How the history moves for a change of the list.
   enum class ListStep { kPush, kUndo, kRedo };
 
@@ -153,8 +143,6 @@ class TForm1 : public QWidget {
   // before it, and the commands that waited for it are dropped.
   // False when it was taken back.
   bool StepList(ListStep step, bestcircle::window::ListCommand* command = nullptr);
-  ShownResult Shown() const;
-  void ShowAgain(const ShownResult& shown);
   void CreateActions();
   void ReadDecimalSeparator();
   // Shows the result of the list as it stands: what "Add" would have shown
@@ -192,7 +180,7 @@ class TForm1 : public QWidget {
   QUndoStack* const history_;
   bestcircle::window::SearchRunner* const search_;
   std::vector<std::function<void()>> deferred_;
-  // Set while a change is taken back, when no search runs.
+  // Set while a change is taken back: the list is not searched.
   bool taking_back_ = false;
   // Set when the last search was cancelled.
   bool search_cancelled_ = false;

@@ -19,7 +19,6 @@ class ImageView : public QWidget {
   explicit ImageView(QWidget* parent);
 
   bool HasPicture() const { return plan_.has_value(); }
-  const std::optional<PicturePlan>& Plan() const { return plan_; }
   // The picture at the logical size, one pixel a unit; null without a plan.
   const QImage& Picture() const { return picture_; }
   // The picture as painted on a screen of the given device pixel ratio.

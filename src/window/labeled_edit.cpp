@@ -11,10 +11,9 @@ bool IsUndoKey(const QKeyEvent* key) {
   return key->matches(QKeySequence::Undo);
 }
 
-// Ctrl+Y too, which the window takes for redo as well.
+// Ctrl+Shift+Z and Ctrl+Y.
 bool IsRedoKey(const QKeyEvent* key) {
-  return key->matches(QKeySequence::Redo) ||
-         key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+  return key->matches(QKeySequence::Redo);
 }
 
 }  // namespace
@@ -54,14 +53,6 @@ bool LabeledEdit::event(QEvent* event) {
     }
   }
   return QLineEdit::event(event);
-}
-
-void LabeledEdit::keyPressEvent(QKeyEvent* event) {
-  if (IsRedoKey(event) && isRedoAvailable()) {
-    redo();
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
 }
 
 void LabeledEdit::PlaceLabel() {

@@ -25,7 +25,6 @@ class LabeledEdit : public QLineEdit {
   void moveEvent(QMoveEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void PlaceLabel();

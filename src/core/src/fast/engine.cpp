@@ -351,7 +351,7 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
     std::vector<ThinCorner> corners(wave.size());
     const std::stop_token* const stop = CurrentStop();
     tbb::parallel_for(std::size_t{0}, wave.size(), [&](std::size_t w) {
-      ThrowIfStopped(stop);
+      const StopScope scope(stop);
       ThinCorner& corner = corners[w];
       corner.i = wave[w];
       corner.seconds = SecondsOf(search, corner.i, seconds);
@@ -374,7 +374,7 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
       item_end[w] = items;
     }
     tbb::parallel_for(std::size_t{0}, items, [&](std::size_t item) {
-      ThrowIfStopped(stop);
+      const StopScope scope(stop);
       const auto w = static_cast<std::size_t>(
           std::upper_bound(item_end.begin(), item_end.end(), item) - item_end.begin());
       const ThinCorner& corner = corners[w];

@@ -288,7 +288,7 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
       layers.chains.empty() ? Box{} : InnerBox(positions, layers.chains.back(), deep_widest);
   const std::stop_token* const stop = CurrentStop();
   tbb::parallel_for(std::size_t{0}, positions.size(), [&](std::size_t q) {
-    ThrowIfStopped(stop);
+    const StopScope scope(stop);
     if (layers.vertex[q]) return;
     const double px = positions.xy[q].X, py = positions.xy[q].Y;
     if (inner.Holds(px, py)) {

@@ -51,7 +51,7 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   const std::stop_token* const stop = CurrentStop();
   const auto pairs_within = [&](const auto& ids, double window, bool wide) {
     tbb::parallel_for(std::size_t{0}, ids.size(), [&](std::size_t s) {
-      ThrowIfStopped(stop);
+      const StopScope scope(stop);
       const auto qa = static_cast<std::int32_t>(ids[s]);
       const TRealPoint& a = positions.xy[static_cast<std::size_t>(qa)];
       for (std::size_t t = s + 1; t < ids.size(); ++t) {
@@ -96,7 +96,7 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   // neighbouring ones: each column is sorted with the next one, and a pair
   // is taken where its left-hand column is.
   tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
-    ThrowIfStopped(stop);
+    const StopScope scope(stop);
     struct Placed {
       std::int32_t q;
       bool here;  // in column c, not the next

@@ -19,10 +19,18 @@ inline const std::stop_token* CurrentStop() {
   return current_stop;
 }
 
-// Makes `stop` the thread's stop while it lives.
+inline void ThrowIfStopped(const std::stop_token* stop) {
+  if (stop != nullptr && stop->stop_requested()) throw SearchStopped{};
+}
+
+// Makes `stop` the thread's stop while it lives, for a part of the search
+// that starts only if no stop has been requested yet.
 class StopScope {
  public:
-  explicit StopScope(const std::stop_token* stop) : previous_(current_stop) { current_stop = stop; }
+  explicit StopScope(const std::stop_token* stop) : previous_(current_stop) {
+    ThrowIfStopped(stop);
+    current_stop = stop;
+  }
   StopScope(const StopScope&) = delete;
   StopScope& operator=(const StopScope&) = delete;
   ~StopScope() { current_stop = previous_; }
@@ -30,9 +38,5 @@ class StopScope {
  private:
   const std::stop_token* previous_;
 };
-
-inline void ThrowIfStopped(const std::stop_token* stop) {
-  if (stop != nullptr && stop->stop_requested()) throw SearchStopped{};
-}
 
 }  // namespace bestcircle::fast
