@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
@@ -44,6 +45,9 @@ namespace {
 constexpr int kResultTop = 16;
 constexpr std::array<int, 3> kResultLefts = {256, 328, 400};
 constexpr int kResultLabelGap = 8;
+// The room the last label leaves before the window's right edge, as the
+// picture does.
+constexpr int kRightMargin = 4;
 
 // The working storage as the search over the process-wide list leaves it: the
 // winning triple and its circle.
@@ -85,7 +89,9 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       Button1(new QPushButton(QStringLiteral("Add"), this)),
       gr(new ImageView(this)),
       CheckBox1(new QCheckBox(QStringLiteral("Предлагать случайные числа"), this)),
-      SearchBusy(new QProgressBar(this)),
+      SearchPanel(new QWidget(this)),
+      SearchBusy(new QProgressBar(SearchPanel)),
+      SearchCancel(new QPushButton(QStringLiteral("Отмена"), SearchPanel)),
       DeleteAction(NewAction(QStringLiteral("Удалить точки"), this)),
       ClearAction(NewAction(QStringLiteral("Удалить все точки"), this)),
       UndoAction(NewAction(QStringLiteral("Отменить"), this)),
@@ -97,13 +103,14 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
       CopyResultAction(NewAction(QStringLiteral("Копировать результат"), this)),
       SavePictureAction(NewAction(QStringLiteral("Сохранить рисунок…"), this)),
       CopyPictureAction(NewAction(QStringLiteral("Копировать рисунок"), this)),
+      CancelAction(NewAction(QStringLiteral("Отмена"), this)),
       errors_(errors),
       own_dialogs_(dialogs != nullptr ? nullptr
                                       : std::make_unique<bestcircle::window::StandardDialogs>()),
       dialogs_(dialogs != nullptr ? *dialogs : *own_dialogs_),
       points_(xy->Model()),
       history_(new QUndoStack(this)),
-      search_(new bestcircle::window::SearchRunner(SearchBusy, this)),
+      search_(new bestcircle::window::SearchRunner(SearchPanel, this)),
       next_random_([this] { return random_.Next(); }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -137,11 +144,7 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
   CheckBox1->setGeometry(8, 320, 169, 17);
   CheckBox1->setChecked(true);
   PlaceResultLabels();
-  // An endless bar in the middle of the picture.
-  SearchBusy->setObjectName(QStringLiteral("SearchBusy"));
-  SearchBusy->setRange(0, 0);
-  SearchBusy->setTextVisible(false);
-  SearchBusy->setGeometry(234, 172, 200, 20);
+  CreateSearchPanel();
 
   setTabOrder(xy, NewX);
   setTabOrder(NewX, NewY);
@@ -163,6 +166,26 @@ TForm1::TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Di
 TForm1::~TForm1() {
   // The commands refer to the model; drop them while it is still there.
   history_->clear();
+}
+
+void TForm1::CreateSearchPanel() {
+  // An endless bar and the cancel button in the middle of the picture.
+  SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
+  SearchPanel->setGeometry(209, 168, 250, 25);
+  SearchPanel->setAutoFillBackground(true);
+  SearchBusy->setObjectName(QStringLiteral("SearchBusy"));
+  SearchBusy->setRange(0, 0);
+  SearchBusy->setTextVisible(false);
+  SearchBusy->setGeometry(0, 2, 170, 20);
+  SearchCancel->setObjectName(QStringLiteral("SearchCancel"));
+  SearchCancel->setGeometry(176, 0, 74, 25);
+  // A click must not take the focus from the field being typed into.
+  SearchCancel->setFocusPolicy(Qt::NoFocus);
+  connect(SearchCancel, &QPushButton::clicked, search_, &bestcircle::window::SearchRunner::Cancel);
+  CancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  CancelAction->setShortcutContext(Qt::WindowShortcut);
+  connect(CancelAction, &QAction::triggered, search_, &bestcircle::window::SearchRunner::Cancel);
+  addAction(CancelAction);
 }
 
 void TForm1::FormCreate() {
@@ -238,17 +261,86 @@ void TForm1::RunDeferredCommands() {
 
 void TForm1::Undo() {
   if (DeferWhileSearching([this] { Undo(); })) return;
-  history_->undo();
+  if (history_->canUndo()) StepList(ListStep::kUndo);
 }
 
 void TForm1::Redo() {
   if (DeferWhileSearching([this] { Redo(); })) return;
-  history_->redo();
+  if (history_->canRedo()) StepList(ListStep::kRedo);
+}
+
+bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
+  search_cancelled_ = false;
+  switch (step) {
+    case ListStep::kPush:
+      history_->push(command);
+      break;
+    case ListStep::kUndo:
+      history_->undo();
+      break;
+    case ListStep::kRedo:
+      history_->redo();
+      break;
+  }
+  if (search_cancelled_) {
+    // Back to the list as it was, without searching it again: a cancelled
+    // search changed nothing shown, so its result is still the one shown.
+    taking_back_ = true;
+    switch (step) {
+      case ListStep::kPush:
+        command->DropOnUndo();
+        history_->undo();
+        break;
+      case ListStep::kUndo:
+        history_->redo();
+        break;
+      case ListStep::kRedo:
+        history_->undo();
+        break;
+    }
+    taking_back_ = false;
+    bestcircle::Points = points_->Points();
+    deferred_.clear();
+  }
+  if (close_when_done_) {
+    close_when_done_ = false;
+    deferred_.clear();
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+  return !search_cancelled_;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (search_->Running()) {
+    // The search's command is taken back first; the window closes after it.
+    close_when_done_ = true;
+    search_->Cancel();
+    event->ignore();
+    return;
+  }
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+bool TForm1::MayClose() {
+  using Unsaved = bestcircle::window::Dialogs::UnsavedPoints;
+  if (points_->size() == 0 || history_->isClean()) return true;
+  switch (dialogs_.AskSaveOnClose(this)) {
+    case Unsaved::kSave:
+      return SavePointsAs();
+    case Unsaved::kDiscard:
+      return true;
+    case Unsaved::kKeepOpen:
+      return false;
+  }
+  return false;
 }
 
 void TForm1::Button1Click() {
   namespace number_text = bestcircle::number_text;
-  if (DeferWhileSearching([this] { Button1Click(); })) return;
 
   // Nothing changes unless both texts convert and fit a double.
   const std::string separator = separator_.toStdString();
@@ -263,14 +355,17 @@ void TForm1::Button1Click() {
     return;
   }
 
-  // The table lists the texts as typed.
-  std::vector<PointEntry> entry;
-  entry.push_back({x_text, y_text, {x.value, y.value}});
-  AppendPoints(std::move(entry), QStringLiteral("Добавить точку"));
-
+  // The next point can be typed while the search for this one runs, so the
+  // proposal comes first. Typing replaces it, or the last point's X.
   if (CheckBox1->isChecked()) ProposeNextPoint();
-  // Typing replaces the proposal, or the last point's X.
   SelectField(NewX);
+
+  // The table lists the texts as typed. During a search the point waits for
+  // it, with the texts it had when Add was pressed.
+  const auto append = [this, entry = PointEntry{x_text, y_text, {x.value, y.value}}] {
+    AppendPoints({entry}, QStringLiteral("Добавить точку"));
+  };
+  if (!DeferWhileSearching(append)) append();
 }
 
 void TForm1::SelectField(QLineEdit* field) {
@@ -283,8 +378,9 @@ void TForm1::DeletePoints() {
   std::vector<std::size_t> selected = xy->SelectedPoints();
   if (selected.empty()) return;
   xy->clearSelection();
-  history_->push(new bestcircle::window::RemovePoints(
-      *points_, std::move(selected), [this] { ShowResult(); }, DeleteAction->text()));
+  StepList(ListStep::kPush,
+           new bestcircle::window::RemovePoints(
+               *points_, std::move(selected), [this] { ShowResult(); }, DeleteAction->text()));
 }
 
 void TForm1::ClearPoints() {
@@ -295,18 +391,21 @@ void TForm1::ClearPoints() {
 }
 
 void TForm1::AppendPoints(std::vector<PointEntry> entries, const QString& text) {
-  history_->push(new bestcircle::window::AppendPoints(
-      *points_, std::move(entries), [this] { ShowResult(); }, text));
+  StepList(ListStep::kPush, new bestcircle::window::AppendPoints(
+                                *points_, std::move(entries), [this] { ShowResult(); }, text));
   // The new rows and the empty row after them come into view.
   xy->scrollToBottom();
 }
 
-void TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
-  history_->push(new bestcircle::window::ReplacePoints(
-      *points_, std::move(entries), [this] { ShowResult(); }, text));
+bool TForm1::ReplacePoints(std::vector<PointEntry> entries, const QString& text) {
+  return StepList(ListStep::kPush,
+                  new bestcircle::window::ReplacePoints(
+                      *points_, std::move(entries), [this] { ShowResult(); }, text));
 }
 
 void TForm1::ShowResult() {
+  // A change taken back shows again what was shown before it.
+  if (taking_back_) return;
   try {
     bestcircle::Points = points_->Points();
     if (bestcircle::Points.empty()) {
@@ -351,7 +450,12 @@ void TForm1::ClearResult() {
 }
 
 void TForm1::ShowBestCircle() {
-  const std::optional<bestcircle::BestCircle> best = search_->Run(bestcircle::Points);
+  const bestcircle::StoppableResult found = search_->Run(bestcircle::Points);
+  if (found.stopped) {
+    search_cancelled_ = true;
+    return;
+  }
+  const std::optional<bestcircle::BestCircle>& best = found.best;
   if (!best) {
     // No picture and no centre, as with too few points.
     LabelXc->setText(FromUtf8(bestcircle::kNoCircle));
@@ -383,6 +487,9 @@ void TForm1::PlaceResultLabels() {
     label->move(left, kResultTop);
     free_from = left + label->width() + kResultLabelGap;
   }
+  // A long text widens the window rather than run past its edge.
+  const int needed = free_from - kResultLabelGap + kRightMargin;
+  if (needed > width()) resize(needed, height());
 }
 
 void TForm1::ProposeNextPoint() {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -26,6 +27,7 @@ class Dialogs;
 class ErrorReporter;
 class ImageView;
 class LabeledEdit;
+class ListCommand;
 class PointTableModel;
 class SearchRunner;
 class StringGrid;
@@ -60,8 +62,11 @@ class TForm1 : public QWidget {
   QPushButton* const Button1;
   bestcircle::window::ImageView* const gr;
   QCheckBox* const CheckBox1;
-  // Shown over the picture while a search takes long.
+  // Shown over the picture while a search takes long: a busy bar and the
+  // button that cancels the search.
+  QWidget* const SearchPanel;
   QProgressBar* const SearchBusy;
+  QPushButton* const SearchCancel;
 
   // The commands, as they appear in the context menus.
   QAction* const DeleteAction;
@@ -75,6 +80,8 @@ class TForm1 : public QWidget {
   QAction* const CopyResultAction;
   QAction* const SavePictureAction;
   QAction* const CopyPictureAction;
+  // Escape: cancels the running search, as SearchCancel does.
+  QAction* const CancelAction;
 
   // The decimal separator of all number texts; the system locale's unless set.
   QString DecimalSeparator() const { return separator_; }
@@ -106,7 +113,8 @@ class TForm1 : public QWidget {
   // Puts the selected rows on the clipboard, a line each, X and Y separated by
   // a tab.
   void CopyRows();
-  // Puts the result labels and the winning rows on the clipboard.
+  // Puts the result labels and the circle's three points, a line each with X
+  // and Y separated by a tab, on the clipboard.
   void CopyResult();
   // The picture as PNG file, or on the clipboard.
   void SavePicture();
@@ -118,13 +126,23 @@ class TForm1 : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   TForm1(bestcircle::window::ErrorReporter& errors, bestcircle::window::Dialogs* dialogs,
          QWidget* parent);
+  // How the history moves for a change of the list.
+  enum class ListStep { kPush, kUndo, kRedo };
+
   void FormCreate();
+  void CreateSearchPanel();
+  // Makes one change of the list; where its search is cancelled, takes it
+  // back as a whole: the list, the history and what the result shows are as
+  // before it, and the commands that waited for it are dropped.
+  // False when it was taken back.
+  bool StepList(ListStep step, bestcircle::window::ListCommand* command = nullptr);
   void CreateActions();
   void ReadDecimalSeparator();
   // Shows the result of the list as it stands: what "Add" would have shown
@@ -138,7 +156,14 @@ class TForm1 : public QWidget {
   void ProposeNextPoint();
   void SelectField(QLineEdit* field);
   void AppendPoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
-  void ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // False when the search was cancelled and the list is as it was.
+  bool ReplacePoints(std::vector<bestcircle::points_text::PointText> entries, const QString& text);
+  // Whether the window may close: asks what to do with points changed since
+  // they were last opened or saved.
+  bool MayClose();
+  // Asks for a file and writes the points to it; false when they were not
+  // written.
+  bool SavePointsAs();
   // Writes `bytes` to `path` through a temporary file; reports a failure.
   bool WriteFileSafely(const QString& path, const QByteArray& bytes);
   void UpdatePictureActions();
@@ -155,6 +180,12 @@ class TForm1 : public QWidget {
   QUndoStack* const history_;
   bestcircle::window::SearchRunner* const search_;
   std::vector<std::function<void()>> deferred_;
+  // Set while a change is taken back: the list is not searched.
+  bool taking_back_ = false;
+  // Set when the last search was cancelled.
+  bool search_cancelled_ = false;
+  // Set when the window was asked to close during a search.
+  bool close_when_done_ = false;
   QString separator_;
   bestcircle::window::UnitRandom random_;
   std::function<double()> next_random_;

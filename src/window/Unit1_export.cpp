@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QStringList>
+#include <QUndoStack>
 #include <cerrno>
 #include <cstring>
 
@@ -49,10 +50,19 @@ bool TForm1::WriteFileSafely(const QString& path, const QByteArray& bytes) {
 
 void TForm1::SavePoints() {
   if (DeferWhileSearching([this] { SavePoints(); })) return;
+  SavePointsAs();
+}
+
+bool TForm1::SavePointsAs() {
   const QString path = dialogs_.SavePointsFile(this);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   const std::string text = bestcircle::points_text::Write(bestcircle::Points);
-  WriteFileSafely(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  if (!WriteFileSafely(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())))) {
+    return false;
+  }
+  // Closing asks again only after the next change.
+  history_->setClean();
+  return true;
 }
 
 void TForm1::CopyRows() {
@@ -70,11 +80,13 @@ QString TForm1::ResultText() const {
   for (const QLabel* label : {LabelXc, LabelYc, LabelR}) {
     if (!label->text().isEmpty()) lines << label->text();
   }
-  QStringList rows;
-  for (std::size_t row = 0; row < points_->size(); ++row) {
-    if (points_->IsMarked(row)) rows << QString::number(row + 1);  // the table's row numbers
+  // The circle's three points as listed, in the triple's order.
+  if (const auto& marked = points_->Marked()) {
+    for (const std::size_t row : *marked) {
+      const auto& entry = points_->Entries()[row];
+      lines << FromUtf8(entry.x_text) + QLatin1Char('\t') + FromUtf8(entry.y_text);
+    }
   }
-  if (!rows.isEmpty()) lines << QStringLiteral("Строки: ") + rows.join(QStringLiteral(", "));
   return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -85,8 +97,10 @@ void TForm1::CopyResult() {
 
 void TForm1::SavePicture() {
   if (!gr->HasPicture()) return;
-  const QString path = dialogs_.SavePictureFile(this);
+  QString path = dialogs_.SavePictureFile(this);
   if (path.isEmpty()) return;
+  // A name typed without an extension is given the picture's.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QUrl>
 #include <iterator>
 
@@ -61,7 +62,8 @@ void TForm1::OpenPoints() {
     errors_.Report(read.error);
     return;
   }
-  ReplacePoints(std::move(read.points), OpenAction->text());
+  // The list is then as its file holds it, unless its search was cancelled.
+  if (ReplacePoints(std::move(read.points), OpenAction->text())) history_->setClean();
   xy->scrollToTop();
 }
 

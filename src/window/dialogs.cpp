@@ -14,6 +14,7 @@ constexpr int kProgressDelayMs = 500;
 const char* const kPointFiles = "Точки (*.txt *.csv *.dat);;Все файлы (*)";
 
 // A window-modal progress dialog. Qt counts in int, so large totals are scaled.
+// Without a total it shows a busy bar.
 class DialogProgress : public Progress {
  public:
   DialogProgress(QWidget* parent, const QString& label, qint64 total)
@@ -23,12 +24,16 @@ class DialogProgress : public Progress {
     dialog_.setMinimumDuration(kProgressDelayMs);
     dialog_.setAutoClose(false);
     dialog_.setAutoReset(false);
+    if (total <= 0) dialog_.setRange(0, 0);
     dialog_.setValue(0);
   }
 
   bool Advance(qint64 done) override {
     // A window-modal dialog handles the window's events while it is updated.
-    dialog_.setValue(static_cast<int>(std::min(done, total_) * kSteps / total_));
+    // (Setting a busy bar's value would put off showing it.)
+    if (dialog_.maximum() > 0) {
+      dialog_.setValue(static_cast<int>(std::min(done, total_) * kSteps / total_));
+    }
     return !dialog_.wasCanceled();
   }
 
@@ -48,6 +53,21 @@ bool StandardDialogs::ConfirmClear(QWidget* parent) {
   box.setDefaultButton(remove);
   box.exec();
   return box.clickedButton() == remove;
+}
+
+Dialogs::UnsavedPoints StandardDialogs::AskSaveOnClose(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  QStringLiteral("Сохранить точки?"), QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard =
+      box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton* keep = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(keep);
+  box.exec();
+  if (box.clickedButton() == save) return UnsavedPoints::kSave;
+  if (box.clickedButton() == discard) return UnsavedPoints::kDiscard;
+  return UnsavedPoints::kKeepOpen;
 }
 
 }  // namespace bestcircle::window

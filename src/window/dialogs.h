@@ -22,14 +22,17 @@ class Dialogs {
 
   // Whether every point may be removed.
   virtual bool ConfirmClear(QWidget* parent) = 0;
+  // What to do with points not saved when the window closes.
+  enum class UnsavedPoints { kSave, kDiscard, kKeepOpen };
+  virtual UnsavedPoints AskSaveOnClose(QWidget* parent) = 0;
   // The file to open points from; empty when the user cancels.
   virtual QString OpenPointsFile(QWidget* parent) = 0;
   // The files to save the points and the picture (PNG) to; empty when the user
   // cancels.
   virtual QString SavePointsFile(QWidget* parent) = 0;
   virtual QString SavePictureFile(QWidget* parent) = 0;
-  // The progress of a task from 0 to `total`, shown with Cancel once it takes
-  // longer than half a second.
+  // The progress of a task from 0 to `total` (unknown when 0), shown with
+  // Cancel once it takes longer than half a second.
   virtual std::unique_ptr<Progress> StartProgress(QWidget* parent, const QString& label,
                                                   qint64 total) = 0;
 };
@@ -38,6 +41,7 @@ class Dialogs {
 class StandardDialogs : public Dialogs {
  public:
   bool ConfirmClear(QWidget* parent) override;
+  UnsavedPoints AskSaveOnClose(QWidget* parent) override;
   QString OpenPointsFile(QWidget* parent) override;
   QString SavePointsFile(QWidget* parent) override;
   QString SavePictureFile(QWidget* parent) override;

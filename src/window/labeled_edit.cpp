@@ -1,9 +1,22 @@
 #include "labeled_edit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace bestcircle::window {
+namespace {
+
+bool IsUndoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Undo);
+}
+
+// Ctrl+Shift+Z and Ctrl+Y.
+bool IsRedoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Redo);
+}
+
+}  // namespace
 
 LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
@@ -24,6 +37,22 @@ void LabeledEdit::focusInEvent(QFocusEvent* event) {
       reason == Qt::ShortcutFocusReason) {
     selectAll();
   }
+}
+
+bool LabeledEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Left to the window's shortcut when the field has nothing of its own.
+    if (IsUndoKey(key)) {
+      event->setAccepted(isUndoAvailable());
+      return true;
+    }
+    if (IsRedoKey(key)) {
+      event->setAccepted(isRedoAvailable());
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void LabeledEdit::PlaceLabel() {

@@ -8,7 +8,9 @@ namespace bestcircle::window {
 
 // A line edit with its caption label, which sits left-aligned with the field
 // and 3 pixels above it wherever the field goes. Coming in with Tab selects
-// the whole text, so that typing replaces it.
+// the whole text, so that typing replaces it. Undo and redo keys act on the
+// field's own text while it has something to undo or redo, else they go to the
+// window.
 class LabeledEdit : public QLineEdit {
   Q_OBJECT
 
@@ -22,6 +24,7 @@ class LabeledEdit : public QLineEdit {
  protected:
   void moveEvent(QMoveEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void PlaceLabel();

@@ -37,6 +37,12 @@ bool Misses(Extended low, Extended high, int size) {
   return !(high + kPenReach > 0 && low - kPenReach < size);
 }
 
+// The picture's Y grows downwards and the plane's upwards: the top edge is
+// ymax.
+Extended MapY(double value, const View& view) {
+  return std::nearbyint((Extended{view.ymax} - Extended{value}) * Extended{view.sy});
+}
+
 int ToPixel(Extended value) {
   return static_cast<int>(value);
 }
@@ -59,7 +65,7 @@ std::optional<View> ViewFor(const Circle& circle, int width, int height) {
 std::optional<PixelBox> PointBox(const View& view, const TRealPoint& point, int half, int width,
                                  int height) {
   const Extended px = MapCoordinate(point.X, view.xmin, view.sx);
-  const Extended py = MapCoordinate(point.Y, view.ymin, view.sy);
+  const Extended py = MapY(point.Y, view);
   if (Misses(px - half, px + half, width) || Misses(py - half, py + half, height)) {
     return std::nullopt;
   }
@@ -71,7 +77,7 @@ std::optional<PixelBox> PointBox(const View& view, const TRealPoint& point, int 
 
 std::optional<PixelBox> CircleBox(const View& view, const Circle& circle, int width, int height) {
   const Extended cx = MapCoordinate(circle.Xc, view.xmin, view.sx);
-  const Extended cy = MapCoordinate(circle.Yc, view.ymin, view.sy);
+  const Extended cy = MapY(circle.Yc, view);
   // The vertical scale serves for the radius.
   const Extended r = std::nearbyint(Extended{view.sy} * Extended{circle.R});
   if (Misses(cx - r, cx + r, width) || Misses(cy - r, cy + r, height)) return std::nullopt;

@@ -62,7 +62,8 @@ inline constexpr long double kMaxPixel = 1 << 24;
 inline constexpr int kRingHalf = 5;
 inline constexpr int kDotHalf = 1;
 
-// Everything the result picture draws, in drawing order.
+// Everything the result picture draws. It is drawn frame, circle, dots, then
+// rings, so that no dot hides a defining point.
 struct PicturePlan {
   PixelBox frame;                  // black, width 1, clears the picture
   std::optional<PixelBox> circle;  // black, width 1

@@ -6,7 +6,7 @@ namespace bestcircle::window {
 
 AppendPoints::AppendPoints(PointTableModel& model, std::vector<PointEntry> entries,
                            ListChanged changed, const QString& text)
-    : QUndoCommand(text),
+    : ListCommand(text),
       model_(model),
       entries_(std::move(entries)),
       count_(entries_.size()),
@@ -21,11 +21,12 @@ void AppendPoints::redo() {
 void AppendPoints::undo() {
   entries_ = model_.TakeLast(count_);
   changed_();
+  Undone();
 }
 
 RemovePoints::RemovePoints(PointTableModel& model, std::vector<std::size_t> positions,
                            ListChanged changed, const QString& text)
-    : QUndoCommand(text),
+    : ListCommand(text),
       model_(model),
       positions_(std::move(positions)),
       changed_(std::move(changed)) {}
@@ -39,11 +40,12 @@ void RemovePoints::undo() {
   model_.Restore(positions_, std::move(removed_));
   removed_.clear();
   changed_();
+  Undone();
 }
 
 ReplacePoints::ReplacePoints(PointTableModel& model, std::vector<PointEntry> entries,
                              ListChanged changed, const QString& text)
-    : QUndoCommand(text), model_(model), other_(std::move(entries)), changed_(std::move(changed)) {}
+    : ListCommand(text), model_(model), other_(std::move(entries)), changed_(std::move(changed)) {}
 
 void ReplacePoints::redo() {
   Swap();
@@ -51,6 +53,7 @@ void ReplacePoints::redo() {
 
 void ReplacePoints::undo() {
   Swap();
+  Undone();
 }
 
 void ReplacePoints::Swap() {

@@ -14,8 +14,26 @@ namespace bestcircle::window {
 
 using ListChanged = std::function<void()>;
 
+// A change of the list that can also be taken back as if it had never been
+// made: undone once more, then dropped from the history.
+class ListCommand : public QUndoCommand {
+ public:
+  using QUndoCommand::QUndoCommand;
+  // The next undo is the last: the history drops the command after it.
+  void DropOnUndo() { drop_on_undo_ = true; }
+
+ protected:
+  // Called by undo() once the list is back as it was.
+  void Undone() {
+    if (drop_on_undo_) setObsolete(true);
+  }
+
+ private:
+  bool drop_on_undo_ = false;
+};
+
 // Appends points: "Add", paste and drop.
-class AppendPoints : public QUndoCommand {
+class AppendPoints : public ListCommand {
  public:
   AppendPoints(PointTableModel& model, std::vector<PointEntry> entries, ListChanged changed,
                const QString& text);
@@ -30,7 +48,7 @@ class AppendPoints : public QUndoCommand {
 };
 
 // Removes the points at the given ascending positions.
-class RemovePoints : public QUndoCommand {
+class RemovePoints : public ListCommand {
  public:
   RemovePoints(PointTableModel& model, std::vector<std::size_t> positions, ListChanged changed,
                const QString& text);
@@ -45,7 +63,7 @@ class RemovePoints : public QUndoCommand {
 };
 
 // Replaces the whole list: clearing it and opening a file.
-class ReplacePoints : public QUndoCommand {
+class ReplacePoints : public ListCommand {
  public:
   ReplacePoints(PointTableModel& model, std::vector<PointEntry> entries, ListChanged changed,
                 const QString& text);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "file_bytes.h"
 #include "utf8_text.h"
 
 namespace bestcircle::window {
@@ -72,19 +73,23 @@ ImportResult ReadPastedPoints(const QString& text, const QString& decimal_separa
 ImportResult ReadPointFile(const QString& path, std::size_t room, Dialogs& dialogs,
                            QWidget* parent) {
   const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return Failed(QStringLiteral("Не удаётся открыть файл «%1»: %2").arg(name, file.errorString()));
+  const QString label = QStringLiteral("Чтение точек из «%1»…").arg(name);
+  const FileBytes file = ReadFileBytes(path, label, dialogs, parent);
+  if (file.cancelled) {
+    ImportResult result;
+    result.cancelled = true;
+    return result;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return Failed(
-        QStringLiteral("Не удаётся прочитать файл «%1»: %2").arg(name, file.errorString()));
+  if (!file.opened) {
+    return Failed(QStringLiteral("Не удаётся открыть файл «%1»: %2").arg(name, file.error));
   }
+  if (!file.error.isEmpty()) {
+    return Failed(QStringLiteral("Не удаётся прочитать файл «%1»: %2").arg(name, file.error));
+  }
+  const QByteArray& bytes = file.bytes;
   if (!IsText(bytes)) return Failed(QStringLiteral("Файл «%1» не является текстом").arg(name));
 
-  const std::unique_ptr<Progress> progress = dialogs.StartProgress(
-      parent, QStringLiteral("Чтение точек из «%1»…").arg(name), bytes.size());
+  const std::unique_ptr<Progress> progress = dialogs.StartProgress(parent, label, bytes.size());
   const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return FromRead(points_text::Read(text, points_text::FileFormat(), room, [&](std::size_t done) {
     return progress->Advance(static_cast<qint64>(done));

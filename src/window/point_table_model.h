@@ -50,6 +50,7 @@ class PointTableModel : public QAbstractTableModel {
   // Marks the winning triple's rows, or none.
   void SetMarked(std::optional<std::array<std::size_t, 3>> rows);
   bool IsMarked(std::size_t row) const;
+  const std::optional<std::array<std::size_t, 3>>& Marked() const { return marked_; }
 
  private:
   void EmitRowChanged(std::size_t row);

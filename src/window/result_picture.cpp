@@ -106,11 +106,12 @@ using ShapeDrawer = void(QPainter&, Shape, const PixelBox&, Qt::GlobalColor, int
 void DrawPlan(QPainter& painter, const PicturePlan& plan, ShapeDrawer* draw) {
   draw(painter, Shape::kRectangle, plan.frame, Qt::black, kThinPen);
   if (plan.circle) draw(painter, Shape::kEllipse, *plan.circle, Qt::black, kThinPen);
-  for (const PixelBox& ring : plan.rings) {
-    draw(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
-  }
   for (const PixelBox& dot : DistinctDots(plan)) {
     draw(painter, Shape::kEllipse, dot, Qt::blue, kThickPen);
+  }
+  // Last, so that the winning points show however many dots there are.
+  for (const PixelBox& ring : plan.rings) {
+    draw(painter, Shape::kEllipse, ring, Qt::red, kThickPen);
   }
 }
 

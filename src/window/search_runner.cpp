@@ -7,25 +7,35 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "wait_cursor.h"
+#include "busy_cursor.h"
 
 namespace bestcircle::window {
 
 SearchRunner::SearchRunner(QWidget* indicator, QObject* parent)
     : QObject(parent),
       indicator_(indicator),
-      search_([](std::span<const TRealPoint> points) { return FindBestCircle(points); }) {
+      search_([](std::span<const TRealPoint> points, std::stop_token stop) {
+        return FindBestCircle(points, std::move(stop));
+      }) {
   indicator_->hide();
 }
 
-std::optional<BestCircle> SearchRunner::Run(std::vector<TRealPoint> points) {
-  const WaitCursor busy;
+void SearchRunner::Cancel() {
+  if (running_) stop_.request_stop();
+}
+
+StoppableResult SearchRunner::Run(std::vector<TRealPoint> points) {
+  // The pointer says the window is working, but still takes clicks and keys.
+  const BusyCursor busy;
   running_ = true;
-  QFuture<std::optional<BestCircle>> future =
-      QtConcurrent::run([search = search_, points = std::move(points)] { return search(points); });
+  stop_ = std::stop_source();
+  QFuture<StoppableResult> future =
+      QtConcurrent::run([search = search_, points = std::move(points), stop = stop_.get_token()] {
+        return search(points, stop);
+      });
 
   QEventLoop loop;
-  QFutureWatcher<std::optional<BestCircle>> watcher;
+  QFutureWatcher<StoppableResult> watcher;
   connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
   watcher.setFuture(future);
   QTimer delay;
@@ -35,16 +45,19 @@ std::optional<BestCircle> SearchRunner::Run(std::vector<TRealPoint> points) {
     indicator_->show();
   });
   delay.start(kBusyDelayMs);
-  // Paint and timer events go on; keys and clicks are kept until the search
-  // is done, so that no command runs in between.
-  if (!future.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // Every event goes on; the window keeps the commands that would change the
+  // list until the search is done.
+  if (!future.isFinished()) loop.exec();
+  // The loop also ends when the application quits: the search is not waited
+  // for then.
+  if (!future.isFinished()) stop_.request_stop();
   indicator_->hide();
-  running_ = false;
   try {
-    // The loop also ends when the application quits.
     future.waitForFinished();
+    running_ = false;
     return future.result();
   } catch (const QUnhandledException& failed) {
+    running_ = false;
     // The search's own exception, such as running out of memory, reaches the
     // caller as it was thrown.
     if (failed.exception()) std::rethrow_exception(failed.exception());

@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <functional>
-#include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "bestcircle/best_circle.h"
@@ -14,13 +14,14 @@ class QWidget;
 namespace bestcircle::window {
 
 // Runs the best circle search on a worker thread while the GUI thread goes on
-// repainting, and returns its result on the GUI thread. User input waits until
-// the search is done; a busy indicator shows once it has taken half a second.
+// handling every event, typing included, and returns its result on the GUI
+// thread. A busy indicator shows once it has taken half a second.
 class SearchRunner : public QObject {
   Q_OBJECT
 
  public:
-  using Search = std::function<std::optional<BestCircle>(std::span<const TRealPoint>)>;
+  // Must end soon, as stopped, once its stop is requested.
+  using Search = std::function<StoppableResult(std::span<const TRealPoint>, std::stop_token)>;
 
   static constexpr int kBusyDelayMs = 500;
 
@@ -33,13 +34,19 @@ class SearchRunner : public QObject {
 
   bool Running() const { return running_; }
 
-  // Throws what the search threw.
-  std::optional<BestCircle> Run(std::vector<TRealPoint> points);
+  // Throws what the search threw. Stopped when Cancel was called, or the
+  // application quit, before the search was done.
+  StoppableResult Run(std::vector<TRealPoint> points);
+
+ public slots:
+  // Asks the running search to stop; nothing without one.
+  void Cancel();
 
  private:
   QWidget* const indicator_;
   Search search_;
   bool running_ = false;
+  std::stop_source stop_;
 };
 
 }  // namespace bestcircle::window

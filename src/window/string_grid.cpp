@@ -1,7 +1,11 @@
 #include "string_grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "point_table_model.h"
@@ -61,6 +65,33 @@ std::vector<std::size_t> StringGrid::SelectedPoints() const {
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   return points;
+}
+
+QString StringGrid::ToolTipAt(const QPoint& position) const {
+  const QModelIndex index = indexAt(position);
+  if (!index.isValid()) return {};
+  const QString text = index.data().toString();
+  QFont font = this->font();
+  if (const QVariant cell_font = index.data(Qt::FontRole); cell_font.isValid()) {
+    font = cell_font.value<QFont>();
+  }
+  // The delegate leaves this margin on either side of the text.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int room = visualRect(index).width() - 2 * margin;
+  return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+}
+
+bool StringGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString text = ToolTipAt(help->pos());
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+  }
+  return true;
 }
 
 void StringGrid::SelectPoints(std::size_t first, std::size_t last) {

@@ -34,6 +34,13 @@ class StringGrid : public QTableView {
   // own selection alike.
   void SelectPoints(std::size_t first, std::size_t last);
 
+  // The tooltip at a point of the viewport: the whole text of the cell there
+  // where it does not fit the cell, else nothing.
+  QString ToolTipAt(const QPoint& position) const;
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+
  private:
   PointTableModel* const model_;
 };

@@ -169,22 +169,33 @@ TEST_F(ExportTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedLines) {
   EXPECT_EQ(form.xy->Cell(1, 6), "3");
 }
 
-TEST_F(ExportTest, CopyResultGivesTheLabelsAndTheWinningRows) {
+TEST_F(ExportTest, CopyResultGivesTheLabelsAndTheCirclesPoints) {
   Add("0", "0");
-  Add("4", "0");
+  Add("+4", "0");
   form.CopyResultAction->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "Недостаточно точек\n");
 
   Add("1", "1");
   Add("0", "3");
-  // (1, 1) lies inside the circle through rows 1, 2 and 4.
+  // (1, 1) lies inside the circle through the other three, copied as typed.
   form.CopyResultAction->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(),
-            "Xc = 2.000\nYc = 1.500\nR = 2.500\nСтроки: 1, 2, 4\n");
+            "Xc = 2.000\nYc = 1.500\nR = 2.500\n0\t0\n+4\t0\n0\t3\n");
   for (QWidget* where : std::initializer_list<QWidget*>{form.LabelXc, form.gr}) {
     EXPECT_TRUE(where->actions().contains(form.CopyResultAction));
     EXPECT_EQ(where->contextMenuPolicy(), Qt::ActionsContextMenu);
   }
+}
+
+TEST_F(ExportTest, CellTooNarrowForItsTextShowsItInATooltip) {
+  Add("-123456789.123456789", "1");
+  const auto tip = [&](int row, int column) {
+    const QModelIndex index = form.xy->Model()->index(row, column);
+    return form.xy->ToolTipAt(form.xy->visualRect(index).center());
+  };
+  EXPECT_EQ(tip(0, 0), "-123456789.123456789");
+  EXPECT_EQ(tip(0, 1), "");
+  EXPECT_EQ(tip(1, 0), "");  // the empty row
 }
 
 TEST_F(ExportTest, WinningRowsAreBold) {

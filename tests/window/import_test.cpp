@@ -1,12 +1,17 @@
 // Bringing points in: paste, open and drop, all or nothing.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <thread>
 
 #include "list_result.h"
 #include "point_import.h"
@@ -201,6 +206,63 @@ TEST_F(ImportTest, BigFileShowsProgressAndCanBeCancelled) {
   ASSERT_FALSE(dialogs.progress_steps.empty());
   EXPECT_EQ(dialogs.progress_steps.back(), text.size());
   EXPECT_EQ(form.xy->Cell(0, 50000), "44");  // 49999 % 97
+}
+
+// A named pipe whose writer sends the points in two parts, a while apart.
+class SlowPipe {
+ public:
+  explicit SlowPipe(const QString& path) : path_(path) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    writer_ = std::thread([this] {
+      QFile pipe(path_);
+      if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+      pipe.write("1 1\n2 ");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      pipe.write("5\n3 0\n");
+    });
+  }
+  ~SlowPipe() { writer_.join(); }
+
+ private:
+  QString path_;
+  std::thread writer_;
+};
+
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* target) { target->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST_F(ImportTest, SlowFileShowsProgressWhileTheWindowRepaints) {
+  const QString path = dir.filePath("pipe");
+  const SlowPipe pipe(path);
+  const PaintCounter paints(form.gr);
+  QTimer::singleShot(400, &form, [&] { form.gr->update(); });
+  Open(path);
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"1", "1"}, {"2", "5"}, {"3", "0"}}, "."));
+  // One dialog while the pipe was read, of unknown length, one for the lines.
+  EXPECT_EQ(dialogs.progress_dialogs, 2);
+  EXPECT_GT(paints.count, 0);
+}
+
+TEST_F(ImportTest, SlowFileCanBeCancelled) {
+  const ListResult before = ResultOf(form);
+  const QString path = dir.filePath("pipe");
+  const SlowPipe pipe(path);
+  dialogs.cancel_at_step = 3;
+  Open(path);
+  EXPECT_EQ(dialogs.progress_dialogs, 1);
+  EXPECT_EQ(dialogs.progress_total, 0);
+  EXPECT_EQ(dialogs.progress_steps.size(), 3u);
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_EQ(ResultOf(form), before);
 }
 
 TEST(LineMessageTest, NamesTheLineAndWhatIsWrong) {

@@ -65,6 +65,28 @@ TEST_F(LabelLayoutTest, LongCentreYPushesOnlyTheRadius) {
   EXPECT_EQ(form.LabelR->x(), End(form.LabelYc) + kGap);
 }
 
+TEST_F(LabelLayoutTest, OrdinaryValuesKeepTheWindowsWidth) {
+  AddTriangleAt("0", "0");
+  EXPECT_EQ(form.width(), 488);
+}
+
+TEST_F(LabelLayoutTest, HugeValuesWidenTheWindowToShowThemWhole) {
+  Add("0", "0");
+  Add("-40000000", "0");
+  Add("0", "-30000000.5");
+  ASSERT_EQ(form.LabelR->text(), "R = 25000000.150");
+  ExpectReadable();
+  EXPECT_EQ(form.LabelXc->x(), 256);
+  EXPECT_GE(form.LabelYc->x(), End(form.LabelXc) + kGap);
+  EXPECT_GE(form.LabelR->x(), End(form.LabelYc) + kGap);
+  EXPECT_GT(form.width(), 488);
+  EXPECT_LE(End(form.LabelR), form.width());
+  // Back to small values: the labels go home, inside the wider window.
+  ClearAll();
+  AddTriangleAt("0", "0");
+  EXPECT_EQ(form.LabelR->x(), 400);
+}
+
 TEST_F(LabelLayoutTest, NotEnoughPointsTextIsReadable) {
   PressAdd();
   ExpectReadable();

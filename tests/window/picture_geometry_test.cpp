@@ -36,9 +36,10 @@ TEST(PictureGeometryTest, PlanPlacesTheCircleRingsAndDots) {
 
   EXPECT_EQ(plan.frame, (PixelBox{0, 0, 300, 300}));
   EXPECT_EQ(plan.circle, (PixelBox{25, 25, 275, 275}));
-  const std::vector<PixelBox> rings = {{45, 70, 55, 80}, {245, 70, 255, 80}, {45, 220, 55, 230}};
+  // The plane's Y grows upwards: (0, 3) is drawn above (0, 0).
+  const std::vector<PixelBox> rings = {{45, 220, 55, 230}, {245, 220, 255, 230}, {45, 70, 55, 80}};
   EXPECT_EQ(plan.rings, rings);
-  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 124, 101, 126}}));
+  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 174, 101, 176}}));
 }
 
 TEST(PictureGeometryTest, RingsFollowTheTriplesOrderAndDotsSkipIt) {
@@ -46,9 +47,9 @@ TEST(PictureGeometryTest, RingsFollowTheTriplesOrderAndDotsSkipIt) {
   const std::vector<TRealPoint> points = {{1, 1}, {0, 0}, {4, 0}, {0, 3}, {2, 2}};
   const PicturePlan plan =
       PlanPicture(points, BestCircle{1, 2, 3, 2, kTriangleCircle}, kTriangleCircle, kSize, kSize);
-  const std::vector<PixelBox> rings = {{45, 70, 55, 80}, {245, 70, 255, 80}, {45, 220, 55, 230}};
+  const std::vector<PixelBox> rings = {{45, 220, 55, 230}, {245, 220, 255, 230}, {45, 70, 55, 80}};
   EXPECT_EQ(plan.rings, rings);
-  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 124, 101, 126}, {149, 174, 151, 176}}));
+  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 174, 101, 176}, {149, 124, 151, 126}}));
 }
 
 TEST(PictureGeometryTest, HalfPixelsRoundToEven) {
@@ -70,7 +71,8 @@ TEST(PictureGeometryTest, PointWhollyOutsideIsLeftOut) {
   const View view = TriangleView();
   const double two_to_32_pixels = 4294967296.0 / 50;
   const TRealPoint far_points[] = {
-      {2, -7},                        // 275 pixels above the picture
+      {2, -7},                        // 275 pixels below the picture
+      {2, 11},                        // 175 pixels above it
       {5.2, 1.5},                     // 10 pixels right of it
       {1e12, 0},                      // beyond the int range
       {two_to_32_pixels - 1 + 2, 0},  // its low 32 bits would land inside
@@ -102,7 +104,24 @@ TEST(PictureGeometryTest, FarPointsDropOutOfThePlan) {
   points.push_back({1e12, 1e12});
   points.push_back({-1e300, 0});
   const PicturePlan plan = PlanPicture(points, kTriangle, kTriangleCircle, kSize, kSize);
-  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 124, 101, 126}}));
+  EXPECT_EQ(plan.dots, (std::vector<PixelBox>{{99, 174, 101, 176}}));
+}
+
+TEST(PictureGeometryTest, YIsMeasuredDownFromTheTop) {
+  const View view = TriangleView();
+  const struct {
+    double y;
+    int pixel;
+  } cases[] = {{4.5, 0}, {4.25, 12}, {-1.5, 300}, {1.5, 150}, {0.25, 212}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    const auto box = PointBox(view, {2, c.y}, kDotHalf, kSize, kSize);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->top, c.pixel - 1);
+    EXPECT_EQ(box->bottom, c.pixel + 1);
+  }
+  // The circle's centre maps the same way.
+  EXPECT_EQ(CircleBox(view, {2, 3.5, 1}, kSize, kSize), (PixelBox{100, 0, 200, 100}));
 }
 
 TEST(PictureGeometryTest, ViewThatCannotBeComputed) {

@@ -55,15 +55,15 @@ TEST_F(PictureRatioTest, ShapesSitWhereTheyAreAtRatioOne) {
   }
   EXPECT_EQ(At(27, 150), QColor(Qt::white));
   // Each ring: a white middle and red at five units out; the dot is blue.
-  for (const QPointF ring : {QPointF(50, 75), QPointF(250, 75), QPointF(50, 225)}) {
+  for (const QPointF ring : {QPointF(50, 225), QPointF(250, 225), QPointF(50, 75)}) {
     EXPECT_EQ(At(ring.x(), ring.y()), QColor(Qt::white));
     EXPECT_TRUE(IsReddish(At(ring.x() - 5, ring.y())));
     EXPECT_TRUE(IsReddish(At(ring.x() + 4.6, ring.y())));
     EXPECT_TRUE(IsReddish(At(ring.x(), ring.y() - 5)));
   }
-  EXPECT_TRUE(IsBluish(At(100, 125)));
-  EXPECT_TRUE(IsBluish(At(99, 124)));
-  EXPECT_EQ(At(103, 125), QColor(Qt::white));
+  EXPECT_TRUE(IsBluish(At(100, 175)));
+  EXPECT_TRUE(IsBluish(At(99, 174)));
+  EXPECT_EQ(At(103, 175), QColor(Qt::white));
 }
 
 TEST_F(PictureRatioTest, IsDrawnFinelyNotScaledUp) {
@@ -87,7 +87,7 @@ TEST_F(PictureRatioTest, FollowsTheListLikeThePictureAtRatioOne) {
   form.DeleteAction->trigger();
   const QImage after = form.gr->PictureAt(2);
   EXPECT_NE(after, fine);
-  EXPECT_EQ(after.pixelColor(200, 250), QColor(Qt::white));  // the dot is gone
+  EXPECT_EQ(after.pixelColor(200, 350), QColor(Qt::white));  // the dot is gone
   ClearAll();
   EXPECT_TRUE(form.gr->PictureAt(2).isNull());
 }

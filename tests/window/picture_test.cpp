@@ -79,8 +79,8 @@ TEST_F(PictureTest, CircleFillsItsBox) {
 }
 
 TEST_F(PictureTest, DefiningPointsAreRedRingsWithWhiteMiddles) {
-  // Y grows downwards: (0, 0) is drawn above (0, 3).
-  for (const QPoint centre : {QPoint(50, 75), QPoint(250, 75), QPoint(50, 225)}) {
+  // Y grows upwards, as on paper: (0, 3) is drawn above (0, 0).
+  for (const QPoint centre : {QPoint(50, 225), QPoint(250, 225), QPoint(50, 75)}) {
     SCOPED_TRACE(std::to_string(centre.x()) + "," + std::to_string(centre.y()));
     // The box reaches 5 pixels to either side of the centre, between pixels;
     // the pen of width 3 spreads one pixel beyond it.
@@ -95,9 +95,9 @@ TEST_F(PictureTest, DefiningPointsAreRedRingsWithWhiteMiddles) {
 
 TEST_F(PictureTest, OtherPointIsASolidBlueDot) {
   const QRect whole(0, 0, 300, 300);
-  EXPECT_EQ(Extent(Picture(), kBlue, whole), QRect(QPoint(98, 123), QPoint(101, 126)));
-  EXPECT_EQ(Picture().pixel(100, 125), kBlue);
-  EXPECT_EQ(Picture().pixel(99, 124), kBlue);
+  EXPECT_EQ(Extent(Picture(), kBlue, whole), QRect(QPoint(98, 173), QPoint(101, 176)));
+  EXPECT_EQ(Picture().pixel(100, 175), kBlue);
+  EXPECT_EQ(Picture().pixel(99, 174), kBlue);
 }
 
 TEST_F(PictureTest, EachSearchRedrawsThePicture) {
@@ -105,8 +105,8 @@ TEST_F(PictureTest, EachSearchRedrawsThePicture) {
   Add("4", "3");  // on the circle: it holds nothing new, so the circle stays
   ASSERT_EQ(form.LabelR->text(), "R = 2.500");
   EXPECT_NE(Picture(), before);
-  const QRect around(QPoint(240, 215), QPoint(260, 235));
-  EXPECT_EQ(Extent(Picture(), kBlue, around), QRect(QPoint(248, 223), QPoint(251, 226)));
+  const QRect around(QPoint(240, 65), QPoint(260, 85));
+  EXPECT_EQ(Extent(Picture(), kBlue, around), QRect(QPoint(248, 73), QPoint(251, 76)));
 }
 
 using PictureEdgeTest = WindowTest;

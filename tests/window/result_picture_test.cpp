@@ -87,7 +87,7 @@ TEST(ResultPictureTest, WidePenSpreadsOnePixelToEachSide) {
 TEST(ResultPictureTest, DotsAreSolidSoRepeatsAndOrderChangeNoPixel) {
   const PixelBox a{99, 124, 101, 126};
   const PixelBox b{100, 125, 102, 127};  // overlapping a
-  const PixelBox ring{95, 120, 105, 130};
+  const PixelBox ring{195, 120, 205, 130};
   const QImage once = Drawn(PicturePlan{kFrame, std::nullopt, {ring}, {a, b}});
   EXPECT_EQ(Drawn(PicturePlan{kFrame, std::nullopt, {ring}, {b, a, b, a, a}}), once);
   EXPECT_EQ(once.pixel(100, 125), kBlue);
@@ -98,6 +98,17 @@ TEST(ResultPictureTest, DotsAreSolidSoRepeatsAndOrderChangeNoPixel) {
         DrawPicture(PicturePlan{kFrame, std::nullopt, {ring}, {b, a}}, {kSize, kSize}, ratio))
         << ratio;
   }
+}
+
+TEST(ResultPictureTest, RingsAreDrawnOverTheDots) {
+  // A dot in a ring's middle and one on its edge.
+  const PixelBox ring{95, 120, 105, 130};
+  const QImage image =
+      Drawn(PicturePlan{kFrame, std::nullopt, {ring}, {{99, 124, 101, 126}, {93, 124, 95, 126}}});
+  EXPECT_EQ(image.pixel(100, 125), kWhite);
+  EXPECT_EQ(image.pixel(99, 124), kWhite);
+  EXPECT_EQ(image.pixel(94, 125), kRed);
+  EXPECT_EQ(image.pixel(93, 125), kBlue);  // outside the ring
 }
 
 TEST(ResultPictureTest, FarPointsChangeNoPixel) {

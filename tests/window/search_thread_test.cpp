@@ -1,14 +1,17 @@
-// A long search runs off the GUI thread: the window keeps painting, a busy
-// indicator shows after half a second, and list commands wait for the result.
+// A long search runs off the GUI thread: the window keeps painting and taking
+// keys, a busy indicator shows after half a second, list commands wait for the
+// result, and a cancelled search takes its command back.
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QProgressBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <atomic>
 #include <chrono>
 #include <new>
+#include <random>
 #include <thread>
 
 #include "list_result.h"
@@ -39,11 +42,15 @@ class SearchThreadTest : public WindowTest {
     form.CheckBox1->setChecked(false);
     Add("0", "0");
     Add("4", "0");
-    // Searches from here on wait until the test lets them finish.
-    form.Searches().SetSearch([this](std::span<const TRealPoint> points) {
+    // Searches from here on wait until the test lets them finish, or they are
+    // stopped.
+    form.Searches().SetSearch([this](std::span<const TRealPoint> points, std::stop_token stop) {
       search_thread = std::this_thread::get_id();
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return FindBestCircle(points);
+      while (!release && !stop.stop_requested()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!release) return StoppableResult{std::nullopt, true};
+      return StoppableResult{FindBestCircle(points), false};
     });
   }
 
@@ -115,9 +122,9 @@ TEST_F(SearchThreadTest, ShortSearchShowsNoIndicator) {
 // change.
 TEST_F(SearchThreadTest, FailedSearchIsReportedAndKeepsThePoints) {
   std::atomic<bool> fail = true;
-  form.Searches().SetSearch([&](std::span<const TRealPoint> points) {
+  form.Searches().SetSearch([&](std::span<const TRealPoint> points, std::stop_token stop) {
     if (fail) throw std::bad_alloc();
-    return FindBestCircle(points);
+    return FindBestCircle(points, std::move(stop));
   });
   Add("0", "3");
 
@@ -132,6 +139,165 @@ TEST_F(SearchThreadTest, FailedSearchIsReportedAndKeepsThePoints) {
   Add("9", "9");
   EXPECT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"0", "0"}, {"4", "0"}, {"0", "3"}, {"9", "9"}}, "."));
+}
+
+TEST_F(SearchThreadTest, FieldsTakeTypingWhileTheSearchRuns) {
+  At(100, [&] {
+    // NewX holds the last point's X, selected: typing replaces it.
+    QTest::keyClicks(form.NewX, "42");
+    release = true;
+  });
+  Add("0", "3");
+  EXPECT_EQ(form.NewX->text(), "42");
+  EXPECT_EQ(form.LabelR->text(), "R = 2.500");
+}
+
+TEST_F(SearchThreadTest, AddDuringTheSearchKeepsItsTextsAndRunsAfterIt) {
+  At(100, [&] {
+    Add("5", "5");
+    Type("7", "7");  // typed after that press: not part of it
+  });
+  At(200, [&] { release = true; });
+  Add("0", "3");
+  QTest::qWait(50);
+  EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"0", "0"}, {"4", "0"}, {"0", "3"}, {"5", "5"}}, "."));
+  EXPECT_EQ(form.NewX->text(), "7");
+}
+
+// How a search is cancelled: its button, Escape in a field, Escape in the
+// table.
+const struct CancelWay {
+  const char* name;
+  std::function<void(TForm1&)> cancel;
+} kCancelWays[] = {
+    {"button", [](TForm1& form) { QTest::mouseClick(form.SearchCancel, Qt::LeftButton); }},
+    {"Escape in NewY", [](TForm1& form) { QTest::keyClick(form.NewY, Qt::Key_Escape); }},
+    {"Escape in the table", [](TForm1& form) { QTest::keyClick(form.xy, Qt::Key_Escape); }},
+};
+
+TEST_F(SearchThreadTest, CancelTakesTheCommandBackAsAWhole) {
+  release = true;
+  Add("0", "3");
+  const ListResult before = ResultOf(form);
+  const std::vector<TRealPoint> points_before = Points;
+  release = false;
+  for (const CancelWay& way : kCancelWays) {
+    SCOPED_TRACE(way.name);
+    bool busy = false;
+    At(SearchRunner::kBusyDelayMs + 100, [&] {
+      busy = form.SearchCancel->isVisible();
+      way.cancel(form);
+    });
+    Add("5", "5");
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(ResultOf(form), before);
+    EXPECT_EQ(Points.size(), points_before.size());
+    EXPECT_FALSE(form.SearchPanel->isVisible());
+    // The cancelled point is not in the history: undo removes (0, 3), and
+    // there is nothing to redo.
+    EXPECT_FALSE(form.RedoAction->isEnabled());
+  }
+  release = true;
+  form.UndoAction->trigger();
+  EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"0", "0"}, {"4", "0"}}, "."));
+}
+
+TEST_F(SearchThreadTest, CancelledUndoAndRedoStayInTheHistory) {
+  release = true;
+  Add("0", "3");
+  Add("5", "5");
+  const ListResult four = ResultOf(form);
+  release = false;
+  At(100, [&] { form.SearchCancel->click(); });
+  form.UndoAction->trigger();
+  EXPECT_EQ(ResultOf(form), four);
+  EXPECT_TRUE(form.UndoAction->isEnabled());
+  EXPECT_FALSE(form.RedoAction->isEnabled());
+
+  release = true;
+  form.UndoAction->trigger();
+  const ListResult three = ResultOf(form);
+  EXPECT_EQ(three, EnteredOneByOne({{"0", "0"}, {"4", "0"}, {"0", "3"}}, "."));
+  release = false;
+  At(100, [&] { form.SearchCancel->click(); });
+  form.RedoAction->trigger();
+  EXPECT_EQ(ResultOf(form), three);
+  release = true;
+  form.RedoAction->trigger();
+  EXPECT_EQ(ResultOf(form), four);
+}
+
+TEST_F(SearchThreadTest, CancelDropsTheCommandsThatWaited) {
+  release = true;
+  Add("0", "3");
+  const ListResult before = ResultOf(form);
+  release = false;
+  At(100, [&] {
+    form.xy->SelectPoints(0, 0);
+    form.DeleteAction->trigger();
+    Add("8", "8");
+    form.SearchCancel->click();
+  });
+  Add("5", "5");
+  QTest::qWait(50);
+  EXPECT_EQ(ResultOf(form), before);
+}
+
+TEST_F(SearchThreadTest, CloseDuringTheSearchCancelsItAndCloses) {
+  release = true;
+  Add("0", "3");
+  const ListResult before = ResultOf(form);
+  release = false;
+  At(100, [&] { form.close(); });
+  Add("5", "5");
+  EXPECT_EQ(ResultOf(form), before);
+  QTest::qWait(50);
+  EXPECT_FALSE(form.isVisible());
+}
+
+// The real search on a set large enough to be stopped part way, cancelled at
+// random moments: each time the window shows either the full result or what
+// it showed before the command.
+using CancelAtRandomTest = WindowTest;
+
+TEST_F(CancelAtRandomTest, ShowsTheResultOrWhatWasThereBefore) {
+  form.CheckBox1->setChecked(false);
+  QString list;
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int t = 0; t < 20000; ++t)
+    list += QString("%1 %2\n").arg(unit(rng), 0, 'g', 17).arg(unit(rng), 0, 'g', 17);
+  QApplication::clipboard()->setText(list);
+  form.PasteAction->trigger();
+  const ListResult before = ResultOf(form);
+  const std::size_t points_before = Points.size();
+  const auto start = std::chrono::steady_clock::now();
+  Add("0.5", "0.5");
+  const auto whole = std::chrono::steady_clock::now() - start;
+  const ListResult after = ResultOf(form);
+  ASSERT_FALSE(after == before);
+  form.UndoAction->trigger();
+  ASSERT_TRUE(ResultOf(form) == before);
+
+  const int longest_ms =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()) + 5;
+  for (int s = 0; s < 12; ++s) {
+    SCOPED_TRACE(s);
+    QTimer cancel;
+    cancel.setSingleShot(true);
+    QObject::connect(&cancel, &QTimer::timeout, form.CancelAction, &QAction::trigger);
+    cancel.start(static_cast<int>(rng() % static_cast<std::uint64_t>(longest_ms)));
+    Add("0.5", "0.5");
+    cancel.stop();
+    // Compared whole, but not printed: the table has 20000 rows.
+    const ListResult shown = ResultOf(form);
+    if (shown == before) {
+      EXPECT_EQ(Points.size(), points_before);
+      continue;
+    }
+    ASSERT_TRUE(shown == after) << shown.labels.join(' ').toStdString();
+    form.UndoAction->trigger();
+  }
 }
 
 }  // namespace

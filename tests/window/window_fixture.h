@@ -44,6 +44,10 @@ class ScriptedDialogs : public Dialogs {
     ++questions;
     return confirm_clear;
   }
+  UnsavedPoints AskSaveOnClose(QWidget*) override {
+    ++close_questions;
+    return close_answer;
+  }
   QString OpenPointsFile(QWidget*) override {
     ++questions;
     return open_path;
@@ -63,6 +67,8 @@ class ScriptedDialogs : public Dialogs {
   }
 
   bool confirm_clear = true;
+  UnsavedPoints close_answer = UnsavedPoints::kDiscard;
+  int close_questions = 0;
   QString open_path;
   QString save_path;
   QString picture_path;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "bestcircle/circle.h"
@@ -41,5 +42,17 @@ std::optional<BestCircle> FindBestCircle(std::vector<TRealPoint>&& points);
 // Memory that FindBestCircle of `point_count` points may need besides the
 // points themselves: worker threads start only where it stays free.
 std::size_t SearchReserveBytes(std::size_t point_count);
+
+// What a search that may be stopped found: its result, as FindBestCircle
+// gives it, unless it was stopped first.
+struct StoppableResult {
+  std::optional<BestCircle> best;  // always empty when stopped
+  bool stopped = false;
+};
+
+// FindBestCircle, ending soon after `stop` is requested from another thread,
+// as "stopped". A search that ends first gives its full result. The points
+// are copied, never changed.
+StoppableResult FindBestCircle(std::span<const TRealPoint> points, std::stop_token stop);
 
 }  // namespace bestcircle

@@ -4,6 +4,8 @@
 #include <bit>
 #include <numeric>
 
+#include "fast/stop_check.h"
+
 namespace bestcircle::fast {
 namespace {
 
@@ -12,6 +14,7 @@ namespace {
 // one look, and without a mispredicted branch, that no line passes near them.
 constexpr std::size_t kMaxBuckets = std::size_t{1} << 23;
 constexpr std::size_t kMaxFineWords = std::size_t{1} << 20;
+constexpr std::size_t kComparisonsPerStopCheck = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -22,7 +25,12 @@ DirectionFan::DirectionFan(const std::vector<double>& xs, const std::vector<doub
   for (std::size_t e = 0; e < n; ++e) angle[e] = PseudoAngle(xs[e], ys[e]);
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
+  // A fan of a million lines takes a few tenths of a second to sort, within
+  // which a stop of the search must be seen.
+  const std::stop_token* const stop = CurrentStop();
+  std::size_t compared = 0;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (++compared % kComparisonsPerStopCheck == 0) ThrowIfStopped(stop);
     return angle[a] < angle[b] || (angle[a] == angle[b] && tags[a] < tags[b]);
   });
   angle_.resize(n);

@@ -16,6 +16,7 @@
 
 #include "fast/box.h"
 #include "fast/parallel_loop.h"
+#include "fast/stop_check.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -305,7 +306,9 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
   const auto deep_widest = [&](double px, double py) { return deep_at(kLevels - 1, px, py); };
   const Box inner =
       layers.chains.empty() ? Box{} : InnerBox(positions, layers.chains.back(), deep_widest);
+  const std::stop_token* const stop = CurrentStop();
   tbb::parallel_for(std::size_t{0}, positions.size(), [&](std::size_t q) {
+    const StopScope scope(stop);
     if (layers.vertex[q]) return;
     const double px = positions.xy[q].X, py = positions.xy[q].Y;
     if (inner.Holds(px, py)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bestcircle/point.h"
+#include "fast/stop_check.h"
 #include "fast/uninitialized.h"
 
 namespace bestcircle::fast {
@@ -61,19 +62,24 @@ struct Positions {
   // Calls third(k) for each index k after j that is the first of its
   // position after j: among `list` (indices in increasing order), or among
   // every index. Positions run far-out, not in index order, so the loops
-  // fetch coordinates a few indices ahead.
+  // fetch coordinates a few indices ahead. A pair's thirds among a million
+  // points take a tenth of a second: the loops also check the search's stop.
   template <class Third>
   void ForEachFirstAfter(std::span<const std::int32_t> list, std::int32_t j, Third&& third) const {
+    const std::stop_token* const stop = CurrentStop();
     const auto end = list.end();
     for (auto kt = std::upper_bound(list.begin(), end, j); kt != end; ++kt) {
+      if ((end - kt) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
       if (end - kt > kFetchAhead) __builtin_prefetch(&PointOf(*(kt + kFetchAhead)));
       if (Previous(*kt) <= j) third(*kt);
     }
   }
   template <class Third>
   void ForEachFirstAfter(std::int32_t j, Third&& third) const {
+    const std::stop_token* const stop = CurrentStop();
     const auto n = static_cast<std::int32_t>(point_count());
     for (std::int32_t k = j + 1; k < n; ++k) {
+      if ((n - k) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
       if (n - k > kFetchAhead) __builtin_prefetch(&PointOf(k + kFetchAhead));
       if (Previous(k) <= j) third(k);
     }
@@ -81,6 +87,7 @@ struct Positions {
 
  private:
   static constexpr std::int32_t kFetchAhead = 16;
+  static constexpr std::int32_t kStepsPerStopCheck = 8192;
 };
 
 // Groups the points. Where every position holds one point their storage

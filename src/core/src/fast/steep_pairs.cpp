@@ -11,6 +11,7 @@
 #include "fast/amplification_levels.h"
 #include "fast/layers.h"
 #include "fast/parallel_loop.h"
+#include "fast/stop_check.h"
 
 namespace bestcircle::fast {
 
@@ -53,8 +54,10 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   };
   // Every pair of `ids` (sorted by X, then id) no farther apart in X than
   // `window`.
+  const std::stop_token* const stop = CurrentStop();
   const auto pairs_within = [&](const auto& ids, double window, bool wide) {
     tbb::parallel_for(std::size_t{0}, ids.size(), [&](std::size_t s) {
+      const StopScope scope(stop);
       const auto qa = static_cast<std::int32_t>(ids[s]);
       const TRealPoint& a = positions.xy[static_cast<std::size_t>(qa)];
       for (std::size_t t = s + 1; t < ids.size(); ++t) {
@@ -99,6 +102,7 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   // neighbouring ones: each column is sorted with the next one, and a pair
   // is taken where its left-hand column is.
   tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
+    const StopScope scope(stop);
     struct Placed {
       std::int32_t q;
       bool here;  // in column c, not the next

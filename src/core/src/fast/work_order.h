@@ -10,6 +10,7 @@
 
 #include "fast/incumbent.h"
 #include "fast/positions.h"
+#include "fast/stop_check.h"
 
 namespace bestcircle::fast {
 
@@ -21,6 +22,7 @@ namespace bestcircle::fast {
 // off everything after it. A first corner is dropped once the incumbent closes
 // it; which worker takes which item does not change the result. Where most
 // pairs cost little, larger blocks keep the workers from queueing for items.
+// A stop of the search ends it with SearchStopped, checked at every pair.
 template <class Pair>
 void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& firsts,
                  const std::vector<std::int32_t>& seconds, const Incumbent& incumbent, Pair&& pair,
@@ -35,8 +37,10 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
     item_end[a] = items;
   }
   std::atomic<std::size_t> next_item{0};
+  const std::stop_token* const stop = CurrentStop();
   const auto workers = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   tbb::parallel_for(std::size_t{0}, workers, [&](std::size_t) {
+    const StopScope scope(stop);
     std::size_t a = 0;
     for (std::size_t item; (item = next_item.fetch_add(1)) < items;) {
       while (item_end[a] <= item) ++a;  // items only grow for this worker
@@ -50,6 +54,7 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
       for (std::size_t jt = j_begin; jt < j_end && !incumbent.Closed(i); ++jt) {
         const std::int32_t j = seconds[jt];
         if (positions.Previous(j) > i) continue;  // an earlier copy of j's position follows i
+        ThrowIfStopped(stop);
         pair(i, j);
       }
     }
