@@ -219,5 +219,28 @@ TEST(ChordReachTest, NoPointBeyondTheReachIsCounted) {
   EXPECT_GT(checked, 1000u);
 }
 
+// Two rows a hair apart at 2^18, on a grid of 2^-17: a chord of 23 grid steps
+// on a row bounds the lambda of its triples far below that of every triple
+// with a circle, and only with that bound is its reach short enough for the
+// row's points beyond it to rule the pair out.
+TEST(ChordReachTest, AShortChordIsRuledOutByItsOwnLambda) {
+  std::mt19937_64 rng(2);
+  const auto points = families::Generate(Family::kHairRows, 150, rng);
+  const Positions positions = GroupPositions(points);
+  const SetFacts set = StudySet(positions);
+  const AxisLines lines(positions, set, 0);
+  const auto at = [&](double x, double y) {
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      if (positions.xy[q].X == x && positions.xy[q].Y == y) return static_cast<std::int32_t>(q);
+    }
+    return std::int32_t{-1};
+  };
+  const std::int32_t a = at(262144.00453186035, -1), b = at(262144.00435638428, -1);
+  ASSERT_GE(a, 0);  // the fixture still shows what it is for
+  ASSERT_GE(b, 0);
+  ASSERT_TRUE(lines.Share(a, b));
+  EXPECT_TRUE(lines.Dead(a, b));
+}
+
 }  // namespace
 }  // namespace bestcircle::fast
