@@ -219,5 +219,59 @@ TEST(ChordReachTest, NoPointBeyondTheReachIsCounted) {
   EXPECT_GT(checked, 1000u);
 }
 
+// Two rows a hair apart at 2^18, on a grid of 2^-17: a chord of 23 grid steps
+// on a row bounds the lambda of its triples far below that of every triple
+// with a circle, and only with that bound is its reach short enough for the
+// row's points beyond it to rule the pair out.
+TEST(ChordReachTest, AShortChordIsRuledOutByItsOwnLambda) {
+  std::mt19937_64 rng(2);
+  const auto points = families::Generate(Family::kHairRows, 150, rng);
+  const Positions positions = GroupPositions(points);
+  const SetFacts set = StudySet(positions);
+  const AxisLines lines(positions, set, 0);
+  const auto at = [&](double x, double y) {
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      if (positions.xy[q].X == x && positions.xy[q].Y == y) return static_cast<std::int32_t>(q);
+    }
+    return std::int32_t{-1};
+  };
+  const std::int32_t a = at(262144.00453186035, -1), b = at(262144.00435638428, -1);
+  ASSERT_GE(a, 0);  // the fixture still shows what it is for
+  ASSERT_GE(b, 0);
+  ASSERT_TRUE(lines.Share(a, b));
+  EXPECT_TRUE(lines.Dead(a, b));
+}
+
+// A row of 48 points 2^-18 apart at 2^27 and one point 2^-10 above it: the
+// circle through the first, the one above and the 47th holds the 48th too,
+// which rounding, not the points, puts inside; the reach beyond that chord is
+// only some twenty times what rounding did here. The reach must cover that
+// point, and the pair stays a partner with no point allowed outside.
+TEST(ChordReachTest, CoversARowPointTheRoundingCountsBeyondTheChord) {
+  const double step = 0x1p-18, key = 0x1p27;
+  std::vector<TRealPoint> points{{-step, key + 0x1p-10}};
+  for (int r = 0; r < 48; ++r) points.push_back({r * step, key});
+  const TRealPoint &w = points[0], &first = points[1], &end = points[47], &beyond = points[48];
+  const auto circle = CircleThrough(first, w, end);
+  ASSERT_TRUE(circle.has_value());
+  ASSERT_TRUE(StrictlyInside(*circle, beyond));  // the fixture still shows what it is for
+
+  const Positions positions = GroupPositions(points);
+  const SetFacts set = StudySet(positions);
+  const double length = Below(first.X, end.X);
+  const double reach = ChordReach(set, Below(key, w.Y), length);
+  EXPECT_FALSE(Outside(Below(end.X, beyond.X), length, reach));
+
+  const AxisLines lines(positions, set, 0);
+  const auto at = [&](const TRealPoint& p) {
+    for (std::size_t q = 0; q < positions.size(); ++q) {
+      if (positions.xy[q].X == p.X && positions.xy[q].Y == p.Y) return static_cast<std::int32_t>(q);
+    }
+    return std::int32_t{-1};
+  };
+  ASSERT_TRUE(lines.Share(at(first), at(end)));
+  EXPECT_FALSE(lines.Dead(at(first), at(end)));
+}
+
 }  // namespace
 }  // namespace bestcircle::fast

@@ -168,5 +168,29 @@ INSTANTIATE_TEST_SUITE_P(Sets, TameThirdsTest, ::testing::Values(false, true),
                            return param.param ? "Ring" : "Square";
                          });
 
+// A pair leaning 2^-16 from upright, just right of a boundary between the
+// strip grid's columns: every position is allowed at its wide margin, and few
+// at its shapely one, so the unshapely third corners come from a walk along
+// its line. One of them lies 0.0014 left of that line, beyond the boundary,
+// in cells only the walk's full width reaches (its lambda is about 340).
+TEST(TameThirdsWalkTest, ReachesTheCellsBesideAPairsLineAcrossAColumnBoundary) {
+  std::mt19937_64 rng(33);
+  std::vector<TRealPoint> points{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  const double edge = 1.0 / 15;
+  points.push_back({edge + 0.0012, 0.02});
+  points.push_back({edge + 0.0012 + std::ldexp(0.5, -16), 0.52});
+  while (points.size() < 8000) points.push_back({families::Unit(rng), families::Unit(rng)});
+  points.push_back({edge - 0.0002, 0.97});
+  const TameSet s(points);
+  ASSERT_EQ(s.grid.Columns(), 15u);  // the fixture still shows what it is for
+  const Needed needed = NeededThirds(s, 4, 5);
+  ASSERT_TRUE(needed.wide_allows_all);
+  ASSERT_FALSE(needed.near_allows_all);
+  ASSERT_TRUE(std::binary_search(needed.indices.begin(), needed.indices.end(), 8000));
+  const std::vector<std::int32_t> tried = Tried(s, 4, 5);
+  EXPECT_TRUE(
+      std::includes(tried.begin(), tried.end(), needed.indices.begin(), needed.indices.end()));
+}
+
 }  // namespace
 }  // namespace bestcircle::fast
