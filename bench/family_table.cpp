@@ -49,7 +49,7 @@ struct TableFamily {
 };
 
 // Exact lattices, ties and grids of repeats have targets of their own, not
-// these.
+// these; so has the arc in centimetres, whose points repeat from 10^5 on.
 constexpr TableFamily kTableFamilies[] = {
     {Family::kUniform, true},         {Family::kUniform1000, true},
     {Family::kPixels, false},         {Family::kUtm, true},
@@ -61,7 +61,8 @@ constexpr TableFamily kTableFamilies[] = {
     {Family::kConcentric, true},      {Family::kOneLine, false},
     {Family::kTwoLines, false},       {Family::kGrid, false},
     {Family::kCocircularHull, false}, {Family::kSlopedLines, false},
-    {Family::kUtmCluster, true},
+    {Family::kUtmCluster, true},      {Family::kCircleJitter1e8, true},
+    {Family::kCircleJitter1e4, true}, {Family::kMetreArc, false},
 };
 
 struct Options {

@@ -8,7 +8,9 @@
 // on two parallel lines, on rows a binary hair apart far from the origin, and
 // on a circle with many integer points, with integer points inside it; and two
 // parallel lines of slope 3/7 in hundredths, and GPS fixes of one site in
-// metres with a few wild ones kilometres off.
+// metres with a few wild ones kilometres off; or the nearly convex sets: a
+// circle with a jittered radius, an ellipse at a tilt, two concentric jittered
+// circles, and an arc of a 2 km circle in metres with two decimals.
 // At most 64 points: enough for the depth shortcuts to engage, few enough for
 // each run to stay fast.
 
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "bestcircle/best_circle.h"
@@ -25,6 +28,7 @@
 namespace {
 
 constexpr std::size_t kMaxPoints = 64;
+constexpr std::uint8_t kModes = 20;
 
 double RawDouble(const std::uint8_t* bytes) {
   std::uint64_t bits = 0;
@@ -65,8 +69,9 @@ const std::vector<bestcircle::TRealPoint>& OnCircle1105() {
 std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t size) {
   std::vector<bestcircle::TRealPoint> points;
   if (size == 0) return points;
-  const std::uint8_t mode = data[0] % 16;
-  const int exponent = (data[0] / 16) % 41;
+  const std::uint8_t mode = data[0] % kModes;
+  // 0 to 15, as when there were sixteen modes.
+  const int exponent = data[0] / kModes * 5 / 4;
   const double scale = std::ldexp(1.0, exponent);
   ++data;
   --size;
@@ -129,6 +134,35 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
         const double spread = p[4] % 32 == 0 ? 65536 : 10000;
         points.push_back({(50000000 + std::fmod(Word(p), spread) * step) / 100,
                           (550000000 + std::fmod(Word(p + 2), spread) * step) / 100});
+        break;
+      }
+      case 16: {  // on a circle, the radius jittered by up to 4^-e of itself
+        const double angle = Word(p) * 0x1p-15 * std::numbers::pi;
+        const double jitter = (Word(p + 2) * 0x1p-15 - 1) * std::ldexp(1.0, -2 * exponent);
+        const double radius = 0.5 * (1 + jitter);
+        points.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
+        break;
+      }
+      case 17: {  // on an ellipse of semi-axes 0.5 and 0.2, tilted by e sixteenths of pi
+        const double angle = Word(p) * 0x1p-15 * std::numbers::pi;
+        const double tilt = exponent * std::numbers::pi / 16;
+        const double u = 0.5 * std::cos(angle), v = 0.2 * std::sin(angle);
+        points.push_back({0.5 + u * std::cos(tilt) - v * std::sin(tilt),
+                          0.5 + u * std::sin(tilt) + v * std::cos(tilt)});
+        break;
+      }
+      case 18: {  // on two concentric circles, the radii jittered by up to 4^-e
+        const double angle = Word(p) * 0x1p-15 * std::numbers::pi;
+        const double jitter = (p[3] / 128.0 - 1) * std::ldexp(1.0, -2 * exponent);
+        const double radius = (p[2] % 2 == 0 ? 0.5 : 0.2) * (1 + jitter);
+        points.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
+        break;
+      }
+      case 19: {  // a quarter of a 2 km circle, radius within 2 cm, metres with two decimals
+        const double angle = Word(p) * 0x1p-17 * std::numbers::pi;
+        const double radius = 2000 + (Word(p + 2) * 0x1p-15 - 1) * 0.02;
+        points.push_back({std::round((500000 + radius * std::cos(angle)) * 100) / 100,
+                          std::round((5550000 + radius * std::sin(angle)) * 100) / 100});
         break;
       }
       default: {  // on a circle with 108 integer points, or inside it

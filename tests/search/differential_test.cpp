@@ -98,7 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kSlopedLines, 200, 3, 24, 57},
         FamilyRun{Family::kSlopedLines, 6, 60, 80, 58},
         FamilyRun{Family::kUtmCluster, 200, 3, 24, 59},
-        FamilyRun{Family::kUtmCluster, 6, 60, 80, 60}),
+        FamilyRun{Family::kUtmCluster, 6, 60, 80, 60},
+        // Nearly convex position, where almost every point is on the hull; one
+        // set of each of a few hundred points.
+        FamilyRun{Family::kCircleJitter1e8, 200, 3, 24, 61},
+        FamilyRun{Family::kCircleJitter1e8, 6, 60, 80, 62},
+        FamilyRun{Family::kCircleJitter1e8, 1, 160, 200, 63},
+        FamilyRun{Family::kCircleJitter1e4, 200, 3, 24, 64},
+        FamilyRun{Family::kCircleJitter1e4, 6, 60, 80, 65},
+        FamilyRun{Family::kCircleJitter1e4, 1, 160, 200, 66},
+        FamilyRun{Family::kMetreArc, 200, 3, 24, 67}, FamilyRun{Family::kMetreArc, 6, 60, 80, 68},
+        FamilyRun{Family::kMetreArc, 1, 160, 200, 69}, FamilyRun{Family::kEllipse, 1, 160, 200, 70},
+        FamilyRun{Family::kParabola, 1, 160, 200, 71},
+        FamilyRun{Family::kConcentric, 1, 160, 200, 72}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

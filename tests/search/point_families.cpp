@@ -68,6 +68,12 @@ std::string_view Name(Family family) {
       return "sloped_lines";
     case Family::kUtmCluster:
       return "utm_cluster";
+    case Family::kCircleJitter1e8:
+      return "circle_jitter_1e8";
+    case Family::kCircleJitter1e4:
+      return "circle_jitter_1e4";
+    case Family::kMetreArc:
+      return "metre_arc";
   }
   return "unknown";
 }
@@ -101,7 +107,10 @@ std::span<const Family> AllFamilies() {
                                     Family::kHairRows,
                                     Family::kRowsAndStrays,
                                     Family::kSlopedLines,
-                                    Family::kUtmCluster};
+                                    Family::kUtmCluster,
+                                    Family::kCircleJitter1e8,
+                                    Family::kCircleJitter1e4,
+                                    Family::kMetreArc};
   return kAll;
 }
 
@@ -147,10 +156,10 @@ double Decimal(std::uint64_t units, double per_unit) {
 }
 
 // A point on the circle of radius r about (0.5, 0.5), the radius jittered by
-// up to 1e-9 of itself.
-TRealPoint OnJitteredCircle(double r, std::mt19937_64& rng) {
+// up to `jitter` of itself.
+TRealPoint OnJitteredCircle(double r, std::mt19937_64& rng, double jitter = 1e-9) {
   const double angle = 2 * std::numbers::pi * Unit(rng);
-  const double radius = r * (1 + (2 * Unit(rng) - 1) * 1e-9);
+  const double radius = r * (1 + (2 * Unit(rng) - 1) * jitter);
   return {0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)};
 }
 
@@ -390,6 +399,25 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       }
       break;
     }
+    case Family::kCircleJitter1e8:
+      for (std::size_t t = 0; t < n; ++t) points.push_back(OnJitteredCircle(0.5, rng, 1e-8));
+      break;
+    case Family::kCircleJitter1e4:
+      for (std::size_t t = 0; t < n; ++t) points.push_back(OnJitteredCircle(0.5, rng, 1e-4));
+      break;
+    case Family::kMetreArc:
+      // A survey along a kerb: the centre is a typed UTM position, each point
+      // is measured to the centimetre with a scatter of up to 2 cm.
+      for (std::size_t t = 0; t < n; ++t) {
+        const double angle = std::numbers::pi / 2 * Unit(rng);
+        const double radius = 2000 + (2 * Unit(rng) - 1) * 0.02;
+        const auto hundredths = [](double v) {
+          return static_cast<std::uint64_t>(std::llround(v * 100));
+        };
+        points.push_back({Decimal(hundredths(500000 + radius * std::cos(angle)), 100),
+                          Decimal(hundredths(5550000 + radius * std::sin(angle)), 100)});
+      }
+      break;
     case Family::kGrid: {
       const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
       for (std::size_t t = 0; t < n; ++t) {

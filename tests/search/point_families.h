@@ -46,6 +46,9 @@ enum class Family {
   kRowsAndStrays,    // integer points on two rows and up to three points off them
   kSlopedLines,      // x with two decimals in [0, 1000), y = 3x/7 or 3x/7 + 5: two lines at a slope
   kUtmCluster,  // GPS fixes of one site: metres, two decimals, within 50 m; five wild ones km off
+  kCircleJitter1e8,  // on a circle, radius jittered by 1e-8 relative
+  kCircleJitter1e4,  // on a circle, radius jittered by 1e-4 relative
+  kMetreArc,  // a quarter of a 2 km circle in metres with two decimals, radius jittered by 2 cm
 };
 
 // Every family, in declaration order.

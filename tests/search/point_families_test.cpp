@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyRange{Family::kShifted, 1e9, 1e9 + 1, 1e9, 1e9 + 1, -1},
                       FamilyRange{Family::kScaled, 0, 1e-3, 0, 1e-3, -1},
                       FamilyRange{Family::kParabola, -1, 1, 0, 1.000001, -1},
-                      FamilyRange{Family::kEllipse, 0, 1.000001, 0.3, 0.700001, -1}),
+                      FamilyRange{Family::kEllipse, 0, 1.000001, 0.3, 0.700001, -1},
+                      FamilyRange{Family::kMetreArc, 499999.9, 502000.1, 5549999.9, 5552000.1, 2}),
     [](const ::testing::TestParamInfo<FamilyRange>& param) {
       return std::string(Name(param.param.family));
     });

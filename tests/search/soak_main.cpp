@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
          seconds) {
     const auto family = all[rng() % all.size()];
-    const std::size_t n = 3 + rng() % (rng() % 4 == 0 ? 120 : 40);
+    // Now and then a few hundred points, where the depth and hull shortcuts
+    // carry most of the work.
+    const std::size_t n = 3 + rng() % (rng() % 32 == 0 ? 250 : rng() % 4 == 0 ? 120 : 40);
     const auto points = families::Generate(family, n, rng);
     const auto difference =
         testing_support::Difference(FindBestCircle(points), FindBestCircleReference(points));
