@@ -24,6 +24,11 @@ void ParallelLoop(std::size_t n, Body&& body, std::size_t grain = 4096) {
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       const StopScope scope(stop);
+                      // A search that cannot be stopped pays nothing for it.
+                      if (stop == nullptr) {
+                        for (std::size_t t = range.begin(); t != range.end(); ++t) body(t);
+                        return;
+                      }
                       for (std::size_t t = range.begin(); t != range.end(); ++t) {
                         if ((t - range.begin()) % check_every == 0) ThrowIfStopped(stop);
                         body(t);
