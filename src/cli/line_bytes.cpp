@@ -9,7 +9,6 @@ namespace bestcircle::cli {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The offset, from `from` on, of the first byte outside a valid UTF-8
 // sequence, or kNone; `from` must start a sequence.
@@ -18,11 +17,15 @@ std::size_t NextInvalid(std::string_view line, std::size_t from) {
   return at == kNone ? kNone : from + at;
 }
 
+// The length of the UTF-8 sequence that `lead` starts, if it starts one.
+std::size_t LeadLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 // The length of the valid UTF-8 sequence at `at`, or 0 when its first byte is
 // outside one.
 std::size_t SequenceLength(std::string_view line, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(line[at]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::size_t length = LeadLength(static_cast<unsigned char>(line[at]));
   if (at + length > line.size()) return 0;
   return utf8::find_invalid(line.substr(at, length)) == kNone ? length : 0;
 }
@@ -41,8 +44,7 @@ std::string_view WholeCharacters(std::string_view prefix) {
   for (std::size_t back = 1; back <= std::min<std::size_t>(3, prefix.size()); ++back) {
     const auto byte = static_cast<unsigned char>(prefix[prefix.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
-    const std::size_t length = byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    return length > back ? prefix.substr(0, prefix.size() - back) : prefix;
+    return LeadLength(byte) > back ? prefix.substr(0, prefix.size() - back) : prefix;
   }
   return prefix;
 }

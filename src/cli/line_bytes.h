@@ -11,6 +11,10 @@ namespace bestcircle::cli {
 // sequence decides. Empty when the line is text.
 std::optional<std::string> NotTextReason(std::string_view line);
 
+// The UTF-8 byte order mark, skipped at the start of the input and escaped
+// within a line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The start of a line up to the end of its last whole UTF-8 sequence, for
 // checking a line of which only the start has been read.
 std::string_view WholeCharacters(std::string_view prefix);

@@ -21,8 +21,6 @@
 namespace bestcircle::cli {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Beyond the search's 32-bit indices; a bound that keeps the sums in range.
 constexpr std::size_t kMaxExpectedPoints = std::size_t{1} << 32;
 
@@ -157,13 +155,6 @@ std::size_t Fill(int fd, std::vector<char>& buffer, std::size_t end, std::size_t
   return end;
 }
 
-// The size of a regular file, or 0 for other inputs (pipes, terminals, /proc).
-std::size_t RegularFileBytes(int fd) {
-  struct stat about {};
-  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) || about.st_size <= 0) return 0;
-  return static_cast<std::size_t>(about.st_size);
-}
-
 // A regular file's size bounds its points, since a point takes at least three
 // bytes and a line break, and its start shows how many it holds. Reserving a
 // little more than that up front spares the copies of a growing list, and with
@@ -229,6 +220,12 @@ std::string LongLineMessage(std::string_view start, std::size_t line_bytes) {
 }
 
 }  // namespace
+
+std::size_t RegularFileBytes(int fd) {
+  struct stat about {};
+  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) || about.st_size <= 0) return 0;
+  return static_cast<std::size_t>(about.st_size);
+}
 
 ReadResult ReadPoints(int fd, const ReadSizes& sizes) {
   return ReadPoints(fd, ReadOptions{}, sizes);

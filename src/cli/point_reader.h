@@ -55,4 +55,7 @@ ReadResult ReadPoints(int fd, const ReadOptions& options, const ReadSizes& sizes
 // With the default options.
 ReadResult ReadPoints(int fd, const ReadSizes& sizes = {});
 
+// The size of a regular file, or 0 for other inputs (pipes, terminals, /proc).
+std::size_t RegularFileBytes(int fd);
+
 }  // namespace bestcircle::cli

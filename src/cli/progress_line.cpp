@@ -1,12 +1,12 @@
 #include "progress_line.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
 
 #include "output.h"
+#include "point_reader.h"
 
 namespace bestcircle::cli {
 namespace {
@@ -23,10 +23,7 @@ constexpr std::string_view kEraseToEnd = "\x1b[K";
 
 ProgressLine::ProgressLine(bool wanted, int input) : input_(input) {
   if (!wanted || ::isatty(STDERR_FILENO) != 1) return;
-  struct stat about {};
-  if (::fstat(input, &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0) {
-    input_size_ = static_cast<std::size_t>(about.st_size);
-  }
+  input_size_ = RegularFileBytes(input);
   try {
     thread_ = std::thread([this] { Show(); });
   } catch (const std::system_error&) {
