@@ -286,17 +286,12 @@ bool TForm1::StepList(ListStep step, bestcircle::window::ListCommand* command) {
     // Back to the list as it was, without searching it again: a cancelled
     // search changed nothing shown, so its result is still the one shown.
     taking_back_ = true;
-    switch (step) {
-      case ListStep::kPush:
-        command->DropOnUndo();
-        history_->undo();
-        break;
-      case ListStep::kUndo:
-        history_->redo();
-        break;
-      case ListStep::kRedo:
-        history_->undo();
-        break;
+    if (step == ListStep::kPush) command->DropOnUndo();
+    // A step undone is redone; a new command or a redo is undone.
+    if (step == ListStep::kUndo) {
+      history_->redo();
+    } else {
+      history_->undo();
     }
     taking_back_ = false;
     bestcircle::Points = points_->Points();

@@ -36,7 +36,7 @@ struct SharedRead {
   bool done = false;
   std::atomic<bool> cancel = false;
   std::atomic<qint64> received = 0;
-  qint64 size = 0;  // of a regular file; 0 when unknown
+  std::atomic<qint64> size = 0;  // of a regular file; 0 when unknown
   FileBytes result;
 };
 
