@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "tool_process.h"
+#include "tool_test_dir.h"
 
 namespace {
 
@@ -15,16 +15,11 @@ namespace fs = std::filesystem;
 using bestcircle::testing_support::Launch;
 using bestcircle::testing_support::Outcome;
 using bestcircle::testing_support::RunTool;
+using bestcircle::testing_support::ToolDirTest;
 
-class CliTest : public ::testing::Test {
+class CliTest : public ToolDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("bestcircle-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  CliTest() : ToolDirTest("bestcircle-cli-") {}
 
   fs::path Write(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
@@ -39,8 +34,6 @@ class CliTest : public ::testing::Test {
     launch.input = input;
     return RunTool(dir_, launch);
   }
-
-  fs::path dir_;
 };
 
 struct OutputCase {

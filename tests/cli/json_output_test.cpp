@@ -1,36 +1,29 @@
 // The --json result, read back with a JSON library as a script would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tool_process.h"
+#include "tool_test_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using bestcircle::testing_support::Launch;
 using bestcircle::testing_support::Outcome;
 using bestcircle::testing_support::RunTool;
+using bestcircle::testing_support::ToolDirTest;
 using nlohmann::json;
 
-class JsonOutputTest : public ::testing::Test {
+class JsonOutputTest : public ToolDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("bestcircle-json-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  JsonOutputTest() : ToolDirTest("bestcircle-json-") {}
 
   Outcome Exec(std::vector<std::string> args, const std::string& input) {
     Launch launch;
@@ -41,8 +34,6 @@ class JsonOutputTest : public ::testing::Test {
     EXPECT_EQ(run.err, "");
     return run;
   }
-
-  fs::path dir_;
 };
 
 std::uint64_t Bits(double value) {
@@ -60,12 +51,9 @@ TEST_F(JsonOutputTest, WritesTheObjectOnOneLine) {
 // corners as they were read.
 TEST_F(JsonOutputTest, ReadsBackAsThePlainResult) {
   const char* inputs[] = {
-      "0 0\n4 0\n0 3\n1 1\n",
-      "3000000 3000000\n3000001 3000000\n3000000 3000001\n",
-      "9 9\n0 0\n0 2\n2 0\n1 1\n",
-      "-0 5\n-5 0\n5 0\n",
-      "1e-3 0\n0 1e-3\n-1e-3 0\n5 5\n",
-      "0.1 0.2\n0.30000000000000004 0.7\n-0.5 1e5\n",
+      "0 0\n4 0\n0 3\n1 1\n",           "3000000 3000000\n3000001 3000000\n3000000 3000001\n",
+      "9 9\n0 0\n0 2\n2 0\n1 1\n",      "-0 5\n-5 0\n5 0\n",
+      "1e-3 0\n0 1e-3\n-1e-3 0\n5 5\n", "0.1 0.2\n0.30000000000000004 0.7\n-0.5 1e5\n",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
