@@ -17,6 +17,7 @@ SearchRunner::SearchRunner(QWidget* indicator, QObject* parent)
       search_([](std::span<const TRealPoint> points, std::stop_token stop) {
         return FindBestCircle(points, std::move(stop));
       }) {
+  pool_.setMaxThreadCount(1);
   indicator_->hide();
 }
 
@@ -30,9 +31,8 @@ StoppableResult SearchRunner::Run(std::vector<TRealPoint> points) {
   running_ = true;
   stop_ = std::stop_source();
   QFuture<StoppableResult> future =
-      QtConcurrent::run([search = search_, points = std::move(points), stop = stop_.get_token()] {
-        return search(points, stop);
-      });
+      QtConcurrent::run(&pool_, [search = search_, points = std::move(points),
+                                 stop = stop_.get_token()] { return search(points, stop); });
 
   QEventLoop loop;
   QFutureWatcher<StoppableResult> watcher;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 #include <span>
 #include <stop_token>
@@ -47,6 +48,10 @@ class SearchRunner : public QObject {
   Search search_;
   bool running_ = false;
   std::stop_source stop_;
+  // The search's own thread, not one of Qt's shared pool: the window's painting
+  // hands work to that pool and waits for it, which would wait for the search
+  // where the pool has one thread (on one core).
+  QThreadPool pool_;
 };
 
 }  // namespace bestcircle::window

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QProgressBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUndoStack>
 #include <atomic>
@@ -84,6 +85,25 @@ TEST_F(SearchThreadTest, WindowPaintsAndShowsItIsBusyWhileTheSearchRuns) {
   // What "Add" shows is as before.
   EXPECT_EQ(ResultOf(form), EnteredOneByOne({{"0", "0"}, {"4", "0"}, {"0", "3"}}, "."));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The window's painting hands work to Qt's shared thread pool and waits for
+// it; with one core that pool has one thread, which the search must not take.
+TEST_F(SearchThreadTest, SearchLeavesQtsSharedThreadPoolFree) {
+  QThreadPool& shared = *QThreadPool::globalInstance();
+  const int threads = shared.maxThreadCount();
+  shared.setMaxThreadCount(1);
+  bool started = false;
+  At(100, [&] {
+    started = shared.tryStart([] {});
+    release = true;
+  });
+
+  Add("0", "3");
+  shared.waitForDone();
+  shared.setMaxThreadCount(threads);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(form.LabelR->text(), "R = 2.500");
 }
 
 TEST_F(SearchThreadTest, ListCommandsWaitForTheSearch) {
