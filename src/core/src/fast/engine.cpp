@@ -78,6 +78,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   }
   const Ladder& ladder = *ladder_at_seed;
   if (!ladder.Useful()) {
+    if (HullCornerPass(search, set)) return incumbent.Result();
     // A triple with more than n - 3 - c0 of its other points outside has
     // fewer than c0 inside (I5).
     const AxisLines lines(positions, set, beyond() - 2);

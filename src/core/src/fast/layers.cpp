@@ -3,7 +3,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <array>
@@ -15,48 +14,12 @@
 #include <utility>
 
 #include "fast/box.h"
+#include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
 #include "fast/stop_check.h"
 
 namespace bestcircle::fast {
 namespace {
-
-double Cross(double ax, double ay, double bx, double by, double px, double py) {
-  return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-}
-
-// A position with its coordinates beside it, for passes over many positions
-// in an order of their own.
-struct Placed {
-  double x, y;
-  std::int32_t q;
-};
-
-// A closed chain around the given positions (sorted by X, then Y): the convex
-// hull as the monotone chain finds it in double precision. Its exactness does
-// not matter: the depth test below only relies on it being a closed chain of
-// the positions.
-std::vector<std::int32_t> Hull(const std::vector<Placed>& sorted) {
-  std::vector<const Placed*> chain(2 * sorted.size() + 1);
-  std::size_t h = 0;
-  const auto turn = [](const Placed* a, const Placed* b, const Placed* c) {
-    return Cross(a->x, a->y, b->x, b->y, c->x, c->y);
-  };
-  for (const Placed& p : sorted) {
-    while (h >= 2 && !(turn(chain[h - 2], chain[h - 1], &p) > 0)) --h;
-    chain[h++] = &p;
-  }
-  const std::size_t lower = h + 1;
-  for (std::size_t t = sorted.size() - 1; t-- > 0;) {
-    const Placed* p = &sorted[t];
-    while (h >= lower && !(turn(chain[h - 2], chain[h - 1], p) > 0)) --h;
-    chain[h++] = p;
-  }
-  const std::size_t size = h > 1 ? h - 1 : h;
-  std::vector<std::int32_t> out(size);
-  for (std::size_t e = 0; e < size; ++e) out[e] = chain[e]->q;
-  return out;
-}
 
 // One directed edge of the chain, with the margin already scaled by a bound on
 // its length (the sum of the absolute coordinate differences).
@@ -219,15 +182,11 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
       remaining[t] = {positions.xy[q].X, positions.xy[q].Y, outer[t]};
     });
   }
-  tbb::parallel_sort(remaining.begin(), remaining.end(), [](const Placed& a, const Placed& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.q < b.q;  // +0 and -0
-  });
+  SortPlaced(remaining);
   std::int64_t depth = 0;  // points beyond, in any direction, with the chains so far
   std::size_t edges = 0;
   while (depth <= beyond && remaining.size() >= 3) {
-    auto chain = Hull(remaining);
+    auto chain = HullChain(remaining);
     // Too many edges would make the depth tests dearer than what they save;
     // ruling nothing out is always right.
     edges += chain.size();

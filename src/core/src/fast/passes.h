@@ -23,6 +23,11 @@ void ClimbIncumbent(const Search& search);
 void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
                     const AxisLines* lines = nullptr);
 
+// Where the first corners see every other position within a half-turn: the
+// triples that could hold every other point (hull_corner_pass.cpp). True when
+// the incumbent is then the result.
+bool HullCornerPass(const Search& search, const SetFacts& set);
+
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
               const StripGrid& grid);
