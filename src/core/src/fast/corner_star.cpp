@@ -10,6 +10,8 @@
 namespace bestcircle::fast {
 namespace {
 
+constexpr double kTurn = 2 * std::numbers::pi;
+
 struct Entry {
   double angle;
   std::int32_t q;
@@ -30,48 +32,34 @@ double Orientation(const Image& p, const Image& q, const Image& r) {
 // entry in turn: the entries come in angular order, each beyond every one
 // before it, so each is a vertex of the chain of those before it and itself,
 // and its neighbour there is the witness on that side. `turn` is the sign a
-// kept vertex makes with the two around it.
-template <class Ranks>
-void NearChainNeighbours(const std::vector<Image>& images, Ranks ranks, double turn,
-                         const std::vector<std::int32_t>& ids, std::vector<std::int32_t>& out) {
+// kept vertex makes with the two around it; `down` walks back from the last.
+void NearChainNeighbours(const std::vector<Image>& images, bool down, double turn,
+                         const std::vector<std::int32_t>& ids, std::size_t slot,
+                         std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
   std::vector<std::size_t> chain;
-  for (const std::size_t r : ranks) {
+  const std::size_t m = images.size();
+  for (std::size_t t = 0; t < m; ++t) {
+    const std::size_t r = down ? m - 1 - t : t;
     const Image& p = images[r];
     while (chain.size() >= 2 &&
            !(turn * Orientation(images[chain[chain.size() - 2]], images[chain.back()], p) > 0)) {
       chain.pop_back();
     }
-    out[r] = chain.empty() ? -1 : ids[chain.back()];
+    out[r][slot] = chain.empty() ? -1 : ids[chain.back()];
     chain.push_back(r);
   }
 }
 
-// The entries in decreasing or increasing order.
-struct Ranks {
-  std::size_t count;
-  bool down;
-  struct It {
-    std::size_t at;
-    bool down;
-    std::size_t operator*() const { return down ? at - 1 : at; }
-    It& operator++() {
-      at = down ? at - 1 : at + 1;
-      return *this;
-    }
-    bool operator!=(const It& other) const { return at != other.at; }
-  };
-  It begin() const { return {down ? count : 0, down}; }
-  It end() const { return {down ? 0 : count, down}; }
-};
-
-// For each entry in turn, the hull vertex farthest in the direction normal to
-// the line from a to it, on one side: as the entries turn counter-clockwise,
-// so does that direction, and the vertex moves forward along the hull.
+// For each entry in turn, the hull vertex farthest in one direction, the
+// line from a to the entry turned by `turn`: as the entries go round
+// counter-clockwise, so does that direction, and the vertex moves forward
+// along the hull.
 void FarthestVertices(const Positions& positions, const TRealPoint& a,
                       const std::vector<std::int32_t>& ids, const std::vector<std::int32_t>& hull,
-                      double side, std::vector<std::int32_t>& out) {
-  out.assign(ids.size(), -1);
+                      double turn, std::size_t slot,
+                      std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
   if (hull.empty()) return;
+  const double c = std::cos(turn), s = std::sin(turn);
   const auto reach = [&](std::size_t v, double dx, double dy) {
     const TRealPoint& w = positions.xy[static_cast<std::size_t>(hull[v % hull.size()])];
     return (w.X - a.X) * dx + (w.Y - a.Y) * dy;
@@ -79,7 +67,8 @@ void FarthestVertices(const Positions& positions, const TRealPoint& a,
   std::size_t at = 0;
   for (std::size_t r = 0; r < ids.size(); ++r) {
     const TRealPoint& j = positions.xy[static_cast<std::size_t>(ids[r])];
-    const double dx = -(j.Y - a.Y) * side, dy = (j.X - a.X) * side;
+    const double gx = j.X - a.X, gy = j.Y - a.Y;
+    const double dx = c * gx - s * gy, dy = s * gx + c * gy;
     if (r == 0) {
       for (std::size_t v = 1; v < hull.size(); ++v) {
         if (reach(v, dx, dy) > reach(at, dx, dy)) at = v;
@@ -89,7 +78,7 @@ void FarthestVertices(const Positions& positions, const TRealPoint& a,
          ++steps) {
       at = (at + 1) % hull.size();
     }
-    out[r] = hull[at];
+    out[r][slot] = hull[at];
   }
 }
 
@@ -100,36 +89,6 @@ std::pair<std::size_t, std::size_t> CornerStar::Between(double lo, double hi) co
   const auto last = std::upper_bound(first, angle.end(), hi);
   return {static_cast<std::size_t>(first - angle.begin()),
           static_cast<std::size_t>(last - angle.begin())};
-}
-
-bool MayBeVertex(const Positions& positions, std::int32_t a) {
-  const TRealPoint p = positions.xy[static_cast<std::size_t>(a)];
-  // The cone so far, from lo counter-clockwise to hi, narrower than a
-  // half-turn.
-  double lx = 0, ly = 0, hx = 0, hy = 0;
-  bool any = false;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    if (q == static_cast<std::size_t>(a)) continue;
-    const double ux = positions.xy[q].X - p.X, uy = positions.xy[q].Y - p.Y;
-    if (!any) {
-      lx = hx = ux;
-      ly = hy = uy;
-      any = true;
-      continue;
-    }
-    const double from_lo = lx * uy - ly * ux, to_hi = ux * hy - uy * hx;
-    if (from_lo >= 0 && to_hi >= 0 && !(from_lo == 0 && lx * ux + ly * uy < 0)) continue;
-    if (hx * uy - hy * ux > 0 && from_lo > 0) {
-      hx = ux;
-      hy = uy;
-    } else if (to_hi > 0 && -from_lo > 0) {
-      lx = ux;
-      ly = uy;
-    } else {
-      return false;
-    }
-  }
-  return any;
 }
 
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
@@ -144,9 +103,8 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
                   static_cast<std::int32_t>(q)};
   });
   ParallelSort(entries.begin(), entries.end());
-  // The widest gap between neighbouring angles, the turn included, is where
-  // the cone is not.
-  constexpr double kTurn = 2 * std::numbers::pi;
+  // The entries start after the widest gap between neighbouring angles, the
+  // turn included: where a is a hull vertex, that is where the cone is not.
   std::size_t start = 0;
   double widest = entries.front().angle + kTurn - entries.back().angle;
   for (std::size_t t = 1; t < entries.size(); ++t) {
@@ -156,7 +114,6 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
       start = t;
     }
   }
-  if (!(widest >= std::numbers::pi + kNarrowerBy)) return std::nullopt;
   CornerStar star;
   star.ids.resize(m - 1);
   star.angle.resize(m - 1);
@@ -166,9 +123,9 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
     star.ids[t] = e.q;
     double turned = e.angle - from;
     if (turned < 0) turned += kTurn;
-    star.angle[t] = turned;
+    star.angle[t] = std::min(turned, std::nextafter(kTurn, 0.0));
   }
-  if (!(star.angle.back() <= std::numbers::pi - kNarrowerBy)) return std::nullopt;
+  star.cone = star.angle.back() <= std::numbers::pi - kNarrowerBy;
   // The images under inversion about a, in units of the span.
   std::vector<Image> images(m - 1);
   const double unit = 1 / span;
@@ -178,14 +135,19 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
     const double u2 = ux * ux + uy * uy;
     images[t] = {ux / u2, uy / u2};
   });
-  star.left.resize(m - 1);
-  star.right.resize(m - 1);
-  // Left of the line from a to an entry lie the entries after it; walking
-  // back from the last, the near chain turns counter-clockwise.
-  NearChainNeighbours(images, Ranks{m - 1, true}, 1, star.ids, star.left);
-  NearChainNeighbours(images, Ranks{m - 1, false}, -1, star.ids, star.right);
-  FarthestVertices(positions, p, star.ids, hull, 1, star.far_left);
-  FarthestVertices(positions, p, star.ids, hull, -1, star.far_right);
+  star.witnesses.resize(m - 1);
+  for (auto& w : star.witnesses) w.fill(-1);
+  // Left of the line from a to an entry lie the entries after it, within a
+  // half-turn; walking back from the last, the near chain turns
+  // counter-clockwise.
+  NearChainNeighbours(images, true, 1, star.ids, 0, star.witnesses);
+  NearChainNeighbours(images, false, -1, star.ids, 1, star.witnesses);
+  // Farthest from the line on either side, and behind a.
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const double turns[] = {kQuarter, -kQuarter, 2 * kQuarter, 1.5 * kQuarter, -1.5 * kQuarter};
+  for (std::size_t w = 0; w < std::size(turns); ++w) {
+    FarthestVertices(positions, p, star.ids, hull, turns[w], 2 + w, star.witnesses);
+  }
   return star;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -7,46 +8,66 @@
 
 #include "fast/positions.h"
 
-// The other positions as one corner a sees them, where they all lie within an
-// open cone from it narrower than a half-turn: a is then a vertex of the hull,
-// and every other position is left or right of the line from a to any one of
-// them. Inverted about a, the circles through a become lines, and a circle
-// through a holds every other position exactly when its line has all their
-// images on its far side. So the circle through a, j and the edge partner of
-// j's image on the near side of the images' hull, among the positions left of
-// the line from a to j, holds every one of those; the same on the right.
-// These are the star of a in the farthest-point Delaunay triangulation, and
-// the best witnesses against every other circle through a and j. They are
-// found in double precision: only how many pairs they settle depends on them,
+// The other positions as one first corner a sees them, by angle, with a few
+// witnesses for each: positions that lie outside most circles through a and
+// it. Inverted about a, the circles through a become lines, and a circle
+// through a holds a set of positions exactly when its line has all their
+// images on its far side. Where every position lies within an open cone from
+// a narrower than a half-turn (a is a hull vertex), the positions left of the
+// line from a to an entry are the entries after it, and the circle through a,
+// the entry and the edge partner of the entry's image on the near side of
+// their images' hull holds every one of them: the best witness there, and an
+// edge of the farthest-point Delaunay triangulation. The same on the right.
+// The hull vertices farthest from that line on either side, and behind a,
+// serve the circles much larger than the set. Everything here is found in
+// double precision: only how many pairs the witnesses settle depends on it,
 // never a result.
 namespace bestcircle::fast {
 
 struct CornerStar {
-  std::vector<std::int32_t> ids;  // the other positions, counter-clockwise
-  std::vector<double> angle;      // of each, from the first, in [0, width]
-  // Per entry, a witness left and one right of the line from a to it: the
-  // positions whose circle with a and it is widest on that side; -1 if none.
-  // These settle the circles near that one.
-  std::vector<std::int32_t> left, right;
-  // And the hull vertices farthest from that line on each side, which settle
-  // the circles far larger than the set, nearly the line itself.
-  std::vector<std::int32_t> far_left, far_right;
+  static constexpr std::size_t kWitnesses = 7;
 
+  std::vector<std::int32_t> ids;  // the other positions, counter-clockwise
+  std::vector<double> angle;      // of each, from the first, in [0, 2 pi)
+  // Per entry, its witnesses; -1 where there is none.
+  std::vector<std::array<std::int32_t, kWitnesses>> witnesses;
+  // Whether every entry lies within a half-turn less kNarrowerBy of the first.
+  bool cone = false;
+
+  // Calls each(s) for every entry s, other than r itself, whose angle from
+  // entry r is within `half_width` (below a quarter-turn) of 0 or of a
+  // half-turn.
+  template <class Each>
+  void ForEachNearLine(std::size_t r, double half_width, Each&& each) const;
+
+ private:
   // The entries whose angle lies in [lo, hi]: [first, last).
   std::pair<std::size_t, std::size_t> Between(double lo, double hi) const;
 };
 
-// A cheap first look, with the far-out positions first: false once two of
-// them show that a lies between others.
-bool MayBeVertex(const Positions& positions, std::int32_t a);
-
-// Empty when the positions do not fit a cone narrower than a half-turn by
-// kNarrowerBy, as far as their computed angles tell.
-// `hull` is the positions' hull chain, counter-clockwise.
+// Empty for fewer than three positions. `hull` is the positions' hull chain,
+// counter-clockwise.
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
                                      const std::vector<std::int32_t>& hull);
 
 // The computed angles are within 2^-48 of the exact ones.
 inline constexpr double kNarrowerBy = 0x1p-40;
+
+template <class Each>
+void CornerStar::ForEachNearLine(std::size_t r, double half_width, Each&& each) const {
+  constexpr double kHalfTurn = 3.14159265358979323846, kTurn = 2 * kHalfTurn;
+  const double at = angle[r];
+  // The windows about the entry's line, a half-turn apart, wider than two
+  // half-widths, so each entry within [0, 2 pi) is met once.
+  for (int m = -2; m <= 2; ++m) {
+    const double centre = at + m * kHalfTurn;
+    const double lo = centre - half_width, hi = centre + half_width;
+    if (hi < 0 || lo >= kTurn) continue;
+    const auto [first, last] = Between(lo, hi);
+    for (std::size_t s = first; s < last; ++s) {
+      if (s != r) each(s);
+    }
+  }
+}
 
 }  // namespace bestcircle::fast

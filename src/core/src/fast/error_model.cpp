@@ -45,6 +45,15 @@
 //      within the rounding of (5), or, with x1 = x2, within that of (4)); the
 //      third within 2 |c - c*| of the circle through p1, since it lies on the
 //      exact one.
+//  (8) Pencil. The stored centre lies within d = 2^-59 (S + R) + 2^-52 (M + R)
+//      of the exact perpendicular bisector of p1 and p2, whatever the
+//      amplification: by (5) it is a point of that bisector (at the stored
+//      height) moved along X, and only the part of that move along p2 - p1,
+//      1/A of it, leaves the bisector. With x1 = x2 the bisector is the
+//      horizontal line through the pair's midpoint, and by (4) the centre is
+//      within 2^-52 (2S + M) of it. So the circle C' about the centre's
+//      projection on the bisector through p1 (and p2) has |R' - |p1 - c|| <=
+//      d, and a point counted inside lies within 2^-52 R' + 2.001 d of C'.
 // Every bound below is one of these, with generous constants, rounded up.
 namespace bestcircle::fast {
 namespace {
@@ -155,6 +164,12 @@ double TameLambda() {
   // lambda* <= 1 / kTameShare by definition; by (2) the computed lambda is
   // within a factor 1 + 2^-38 of it, which 1 + 2^-30 covers with room.
   return (1 / kTameShare) * (1 + 0x1p-30);
+}
+
+double PencilMargin(const SetFacts& set, double radius) {
+  // d of (8), with its two cases in one: at most 2^-51 (S + M + R).
+  const double d = 2 * kStoreMagnitude * (set.span + set.magnitude + radius);
+  return RoundUp((kStoreMagnitude * radius + 2.001 * d) * (1 + kBoundSlack));
 }
 
 double AnyLambda() {

@@ -152,6 +152,12 @@ static_assert(kTameSecondPairAmplification == 0x1p22);
 inline constexpr double kLambdaLimit = 0x1p31;
 static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
 
+// How far beyond the circle of radius R through p1 and p2 centred on their
+// bisector nearest the stored centre a point counted inside can lie, for
+// every triple with R' <= radius: the centre's error along the bisector,
+// however amplified, only moves it within that pencil of circles.
+double PencilMargin(const SetFacts& set, double radius);
+
 // The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();
 double AnyLambda();

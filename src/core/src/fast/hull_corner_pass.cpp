@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -14,24 +16,28 @@
 
 // Where every position lies on the hull, or nearly, no layer rules a corner
 // out, and the winner usually holds every other point: its count is n - 3.
-// Such a triple's first corner i sees all the others within a half-turn, and
-// for each second corner j the star of i gives a witness on each side of the
-// line from i to j that, wherever the circle's centre lies, is certainly
-// outside it, unless the pair is an edge of the farthest-point triangulation
-// or within rounding of one. So a first corner costs one sort and a few
-// checks per position, and only the few pairs left uncovered try every third
-// corner. Thin triples (third corner within kThinWindow of the line from i to
-// j, as seen from i) have wide margins and are evaluated one by one: the star
-// holds them next to j.
+// For each second corner j of a first corner i, a few witnesses from i's star
+// rule out every circle through i and j at once, wherever its centre lies,
+// unless the pair is an edge of the farthest-point triangulation or within
+// rounding of one. So a first corner costs one sort and a few checks per
+// position, and only the few pairs left uncovered try third corners: those
+// whose circle with the pair can be as large as the witnesses leave open,
+// which lie near the line from i to j, or every one. Thin triples (third
+// corner within kThinWindow of that line, as seen from i) have wide margins
+// and are always evaluated one by one; the star holds them next to j.
 namespace bestcircle::fast {
 namespace {
 
 // The half-width of the thin windows, as an angle at the first corner.
 constexpr double kThinWindow = 0x1p-16;
-// The first corners tried before the pass leaves the set to the others, and
-// the pairs of one first corner that may try every third corner.
-constexpr int kMostFirstCorners = 8;
-constexpr std::int64_t kMostUncoveredPairs = 64;
+// The first corners tried before the pass leaves the set to the others.
+constexpr int kMostFirstCorners = 64;
+// The third corners one first corner may try beyond its thin windows, in
+// points: a few pairs' worth.
+constexpr std::size_t kThirdsPerPoint = 32;
+
+// Rounds of witnesses from the hull for a pair the star leaves open.
+constexpr int kHullRounds = 3;
 
 // Outside the windows the angle at the first corner is at least kThinWindow
 // less the angles' error from its sine's zeros, so lambda* = 1 / (2 |sin|)
@@ -40,51 +46,100 @@ double RegularLambda() {
   return RoundUp(1 / (2 * std::sin(kThinWindow - kNarrowerBy)) * (1 + 0x1p-30));
 }
 
+// The hull vertices, left and right of the line from a to j, with the most
+// power with respect to the circle of the pencil at t; -1 for none. In
+// double precision: only which witnesses are tried depends on it.
+std::array<std::int32_t, 2> MostOutside(const Positions& positions,
+                                        const std::vector<std::int32_t>& hull, const TRealPoint& a,
+                                        const TRealPoint& j, double t, std::int32_t qj) {
+  const double gx = j.X - a.X, gy = j.Y - a.Y;
+  std::array<std::int32_t, 2> best{-1, -1};
+  std::array<double, 2> most{-kInfinity, -kInfinity};
+  for (const std::int32_t q : hull) {
+    const TRealPoint& w = positions.xy[static_cast<std::size_t>(q)];
+    const double ux = w.X - a.X, uy = w.Y - a.Y;
+    const double cross = gx * uy - gy * ux;
+    if (cross == 0 || q == qj) continue;
+    const double power = ux * ux + uy * uy - (ux * gx + uy * gy) - 2 * t * cross;
+    const std::size_t side = cross > 0 ? 0 : 1;
+    if (power > most[side]) {
+      most[side] = power;
+      best[side] = q;
+    }
+  }
+  return best;
+}
+
 // Every triple with first corner i that could hold every other point, or
-// false once too many pairs are left uncovered.
-bool FirstCornerTriples(const Search& search, const PencilCover& cover, const CornerStar& star,
+// false once it would take too many third corners.
+bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilCover& cover,
+                        const std::vector<std::int32_t>& hull, const CornerStar& star,
                         std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
-  std::atomic<std::int64_t> uncovered{0};
-  std::atomic<bool> gave_up{false};
+  const std::int64_t budget = static_cast<std::int64_t>(kThirdsPerPoint * positions.size());
+  std::atomic<std::int64_t> spent{0};
   const std::size_t m = star.ids.size();
   ParallelLoop(
       m,
       [&](std::size_t r) {
-        if (gave_up.load(std::memory_order_relaxed) || search.incumbent.Closed(i)) return;
+        if (spent.load(std::memory_order_relaxed) > budget || search.incumbent.Closed(i)) return;
         const std::int32_t qj = star.ids[r];
         const std::int32_t j = positions.FirstIndex(qj);
         if (j <= i) return;
-        const auto thirds = [&](double lo, double hi) {
-          const auto [first, last] = star.Between(lo, hi);
-          for (std::size_t s = first; s < last; ++s) {
+        const TRealPoint& pj = positions.xy[static_cast<std::size_t>(qj)];
+        // The star's witnesses, then, while some circle stays open, the hull
+        // vertices most outside it on each side.
+        std::array<const TRealPoint*, CornerStar::kWitnesses + 2 * kHullRounds> witnesses{};
+        std::size_t count = 0;
+        for (const std::int32_t q : star.witnesses[r]) {
+          if (q >= 0 && q != qj) witnesses[count++] = &positions.xy[static_cast<std::size_t>(q)];
+        }
+        PencilCover::Verdict verdict = cover.Judge(a, pj, {witnesses.data(), count});
+        for (int round = 0; round < kHullRounds && verdict.from < kInfinity; ++round) {
+          const std::size_t before = count;
+          for (const std::int32_t q : MostOutside(positions, hull, a, pj, verdict.t, qj)) {
+            const TRealPoint* w = q >= 0 ? &positions.xy[static_cast<std::size_t>(q)] : nullptr;
+            if (w && std::find(witnesses.begin(), witnesses.begin() + count, w) ==
+                         witnesses.begin() + count) {
+              witnesses[count++] = w;
+            }
+          }
+          if (count == before) break;
+          verdict = cover.Judge(a, pj, {witnesses.data(), count});
+        }
+        // A witness rules out every circle but its own: its triple is tried.
+        for (std::size_t w = 0; w < count; ++w) {
+          const auto qk = static_cast<std::int32_t>(witnesses[w] - positions.xy.data());
+          const std::int32_t k = positions.FirstIndex(qk);
+          if (k > j) search.Evaluate(i, j, k, qk, *witnesses[w]);
+        }
+        const double from = verdict.from;
+        // A circle of radius R through the pair has its third corner k where
+        // |j - k| = 2 R sin of the angle at i, at most S.
+        const double sine = set.span / (2 * from) * (1 + 0x1p-50);
+        const double half_width =
+            std::max(kThinWindow, sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0);
+        if (half_width < std::numbers::pi / 4) {
+          const auto evaluate = [&](std::size_t s) {
             const std::int32_t qk = star.ids[s];
             const std::int32_t k = positions.FirstIndex(qk);
             if (k > j) search.Evaluate(i, j, k, qk, positions.xy[static_cast<std::size_t>(qk)]);
+          };
+          if (half_width > kThinWindow) {
+            std::int64_t thirds = 0;
+            star.ForEachNearLine(r, half_width, [&](std::size_t) { ++thirds; });
+            if (spent.fetch_add(thirds, std::memory_order_relaxed) + thirds > budget) return;
           }
-        };
-        const double angle = star.angle[r];
-        constexpr double kHalfTurn = std::numbers::pi;
-        thirds(angle - kThinWindow, angle + kThinWindow);
-        thirds(angle + kHalfTurn - kThinWindow, angle + kHalfTurn + kThinWindow);
-        thirds(angle - kHalfTurn - kThinWindow, angle - kHalfTurn + kThinWindow);
-        const auto witness = [&](std::int32_t q) {
-          return q < 0 || q == qj ? nullptr : &positions.xy[static_cast<std::size_t>(q)];
-        };
-        if (cover.RulesOut(a, positions.xy[static_cast<std::size_t>(qj)],
-                           {witness(star.left[r]), witness(star.far_left[r])},
-                           {witness(star.right[r]), witness(star.far_right[r])})) {
+          star.ForEachNearLine(r, half_width, evaluate);
           return;
         }
-        if (uncovered.fetch_add(1, std::memory_order_relaxed) >= kMostUncoveredPairs) {
-          gave_up.store(true, std::memory_order_relaxed);
-          return;
-        }
+        const auto all = static_cast<std::int64_t>(positions.size());
+        if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return;
         positions.ForEachFirstAfter(j, [&](std::int32_t k) { search.Evaluate(i, j, k); });
       },
       64);
-  return !gave_up.load();
+  return spent.load() <= budget;
 }
 
 std::vector<std::int32_t> PositionsHull(const Positions& positions) {
@@ -106,20 +161,14 @@ bool HullCornerPass(const Search& search, const SetFacts& set) {
     const std::optional<BestCircle> best = search.incumbent.Result();
     return best && best->count == n - 3 && best->i < next;
   };
-  std::optional<PencilCover> cover;
-  std::vector<std::int32_t> hull;
+  const PencilCover cover(set, RegularLambda());
+  const std::vector<std::int32_t> hull = PositionsHull(positions);
   for (std::int32_t i = 0; i < n - 2; ++i) {
     if (settled(i)) return true;
     if (i == kMostFirstCorners) return false;
-    const std::int32_t qa = search.PositionOf(i);
-    if (!MayBeVertex(positions, qa)) return false;
-    if (!cover) {
-      cover.emplace(set, RegularLambda());
-      hull = PositionsHull(positions);
-    }
-    const std::optional<CornerStar> star = StarAround(positions, qa, set.span, hull);
-    if (!star) return false;
-    if (!FirstCornerTriples(search, *cover, *star, i)) return false;
+    const std::optional<CornerStar> star =
+        StarAround(positions, search.PositionOf(i), set.span, hull);
+    if (!star || !FirstCornerTriples(search, set, cover, hull, *star, i)) return false;
   }
   return settled(n);
 }

@@ -7,11 +7,10 @@
 
 #include "bestcircle/extended.h"
 
-// A point w is not counted inside a triple's circle once |w - c*| >= R* +
-// sigma, sigma the error model's margin of the third corner: a point counted
-// inside has |w - c| < (R* + e) (1 + 2^-52), c the stored centre and e its
-// error, so |w - c*| < R* + 2 e + 2^-52 (R* + e), which the margin exceeds.
-// In powers, |w - c*|^2 - R*^2 >= sigma (2 R + sigma) for any R >= R*.
+// A point w counted inside the routine's circle lies within m of the circle
+// of the pencil about the projection of its centre on the pair's bisector (m
+// the error model's pencil margin), so it is certainly not counted once its
+// power with respect to that circle, of radius R, is at least m (2 R + m).
 //
 // The powers are computed in extended precision from the doubles: each
 // difference is within 2^-64 of its exact value, each product of two such
@@ -34,16 +33,19 @@ struct Witness {
   bool usable = false;
 };
 
-// `side` is +1 for a witness left of the line from a to j, -1 for one right
-// of it: its power falls, or grows, by slope * t.
-Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, int side) {
+// A witness left of the line from a to j has a power that falls by slope * t,
+// one right of it a power that grows by it; one too near the line to tell is
+// not usable.
+Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, bool& left) {
   const E ux = E{w.X} - E{a.X}, uy = E{w.Y} - E{a.Y};
   const E u2 = ux * ux + uy * uy;
   const E alpha = u2 - (ux * gx + uy * gy);
-  const E slope = 2 * (gx * uy - gy * ux) * side;
+  const E cross2 = 2 * (gx * uy - gy * ux);
   const E u = std::sqrt(u2);
   const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
   const E slack_slope = kArithmetic * u * g * 2;
+  left = cross2 > 0;
+  const E slope = std::fabs(cross2);
   Witness out;
   out.alpha_lo = alpha - slack_alpha;
   out.slope_lo = slope - slack_slope;
@@ -54,17 +56,27 @@ Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, int s
 }
 
 // The witnesses of one side, as intervals.
-using Side = std::array<Witness, 2>;
+struct Side {
+  static constexpr std::size_t kMost = 8;
+  std::array<Witness, kMost> witnesses;
+  std::size_t count = 0;
+  void Add(const Witness& w) {
+    if (w.usable && count < kMost) witnesses[count++] = w;
+  }
+  const Witness* begin() const { return witnesses.data(); }
+  const Witness* end() const { return witnesses.data() + count; }
+};
 
 // Whether every t in [t1, t2] has some left witness's power or some right
 // one's at least `power`: a left one's holds for t <= tau_left, a right one's
-// for t >= tau_right, each bound rounded to the safe side.
-bool Covered(const Side& left, const Side& right, E t1, E t2, double power) {
+// for t >= tau_right, each bound rounded to the safe side. Where not, *open
+// is a t in [t1, t2] that none rules out.
+bool Covered(const Side& left, const Side& right, E t1, E t2, double power, E* open) {
+  *open = t1 / 2 + t2 / 2;
   if (!std::isfinite(power)) return false;
   const E p = power;
   E tau_left = -std::numeric_limits<E>::infinity();
   for (const Witness& w : left) {
-    if (!w.usable) continue;
     E num = w.alpha_lo - p;
     num -= kOneRounding * (std::fabs(w.alpha_lo) + p);
     E tau = num >= 0 ? num / w.slope_hi : num / w.slope_lo;
@@ -73,86 +85,102 @@ bool Covered(const Side& left, const Side& right, E t1, E t2, double power) {
   }
   E tau_right = std::numeric_limits<E>::infinity();
   for (const Witness& w : right) {
-    if (!w.usable) continue;
     E num = p - w.alpha_lo;
     num += kOneRounding * (std::fabs(w.alpha_lo) + p);
     E tau = num >= 0 ? num / w.slope_lo : num / w.slope_hi;
     tau += kOneRounding * std::fabs(tau);
     tau_right = std::min(tau_right, tau);
   }
-  return tau_right <= tau_left || t2 <= tau_left || t1 >= tau_right;
+  if (tau_right <= tau_left || t2 <= tau_left || t1 >= tau_right) return true;
+  *open = std::clamp(tau_left / 2 + tau_right / 2, t1, t2);
+  if (!std::isfinite(static_cast<double>(*open))) {
+    *open = std::isfinite(static_cast<double>(tau_left)) ? std::max(tau_left, t1)
+                                                         : std::min(tau_right, t2);
+  }
+  return false;
 }
 
 }  // namespace
 
 PencilCover::PencilCover(const SetFacts& set, double lambda)
-    : set_(set),
-      lambda_(lambda),
-      // R* <= lambda* S, lambda* within a factor 1 + 2^-44 of the routine's
-      // lambda for every triple with lambda below 2^40.
-      widest_radius_(RoundUp(lambda * set.span * (1 + 0x1p-40))) {
-  int top = 0;
-  std::frexp(widest_radius_ / set.span * (1 + 0x1p-50), &top);
-  radius_exponents_ = std::max(top, kLeastRadiusExponent) - kLeastRadiusExponent + 1;
-  power_.assign(static_cast<std::size_t>((kLargestAmplificationExponent + 1) * radius_exponents_),
-                kInfinity);
-  if (!(lambda <= 0x1p40) || !std::isfinite(widest_radius_)) return;
+    : set_(set), widest_(kLargestAmplificationExponent + 1, kInfinity) {
+  if (!(lambda <= 0x1p40)) return;
+  double widest = 0;
   for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
-    for (int re = 0; re < radius_exponents_; ++re) {
-      const double radius = std::ldexp(set.span, re + kLeastRadiusExponent);
-      const CornerBounds bounds =
-          BoundsFor(set, {Bisector::kFirstPair, lambda, std::ldexp(1.0, ae), radius});
-      const double sigma = bounds.third;
-      const double power = RoundUp(sigma * (2 * radius + sigma));
-      power_[static_cast<std::size_t>(ae * radius_exponents_ + re)] =
-          std::isfinite(power) ? power : kInfinity;
-    }
+    // The stored radius, then the pencil circle's, which is within the
+    // margin's d of it.
+    const double stored =
+        BoundsFor(set, {Bisector::kFirstPair, lambda, std::ldexp(1.0, ae), kInfinity}).radius;
+    const double radius = RoundUp(stored + PencilMargin(set, stored));
+    widest_[static_cast<std::size_t>(ae)] = std::isfinite(radius) ? radius : kInfinity;
+    if (std::isfinite(radius)) widest = std::max(widest, radius);
+  }
+  int top = 0;
+  std::frexp(widest / set.span * (1 + 0x1p-50), &top);
+  for (int re = kLeastRadiusExponent; re <= top; ++re) {
+    const double radius = std::ldexp(set.span, re);
+    const double margin = PencilMargin(set, radius);
+    const double power = RoundUp(margin * (2 * radius + margin));
+    power_.push_back(std::isfinite(power) ? power : kInfinity);
   }
 }
 
-double PencilCover::PowerOutside(double amplification, double radius) const {
-  int ae = 0, re = 0;
+double PencilCover::WidestRadius(double amplification) const {
+  int ae = 0;
   std::frexp(amplification, &ae);  // 2^ae > amplification
-  std::frexp(radius / set_.span * (1 + 0x1p-50), &re);
   ae = std::max(ae, 0);
-  re = std::max(re, kLeastRadiusExponent) - kLeastRadiusExponent;
-  if (!(amplification >= 1) || ae > kLargestAmplificationExponent || !(radius >= 0) ||
-      re >= radius_exponents_) {
-    return kInfinity;
-  }
-  return power_[static_cast<std::size_t>(ae * radius_exponents_ + re)];
+  if (!(amplification >= 1) || ae > kLargestAmplificationExponent) return kInfinity;
+  return widest_[static_cast<std::size_t>(ae)];
 }
 
-bool PencilCover::RulesOut(const TRealPoint& a, const TRealPoint& j, const Witnesses& left,
-                           const Witnesses& right) const {
-  if (a.X == j.X) return false;
+double PencilCover::PowerOutside(double radius) const {
+  int re = 0;
+  std::frexp(radius / set_.span * (1 + 0x1p-50), &re);  // 2^re S > radius
+  re = std::max(re, kLeastRadiusExponent) - kLeastRadiusExponent;
+  if (!(radius >= 0) || static_cast<std::size_t>(re) >= power_.size()) return kInfinity;
+  return power_[static_cast<std::size_t>(re)];
+}
+
+PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j,
+                                        std::span<const TRealPoint* const> witnesses) const {
+  const Verdict open{0, 0};
+  if (a.X == j.X) return open;
   const double amplification = Amplification(a, j);
   const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
   const E g = std::sqrt(gx * gx + gy * gy);
   const E g_lo = g * (1 - kOneRounding), g_hi = g * (1 + kOneRounding);
-  if (!(g_lo > 0)) return false;
+  if (!(g_lo > 0)) return open;
   Side l, r;
-  for (std::size_t w = 0; w < 2; ++w) {
-    if (left[w]) l[w] = Measure(a, gx, gy, g, *left[w], +1);
-    if (right[w]) r[w] = Measure(a, gx, gy, g, *right[w], -1);
+  for (const TRealPoint* w : witnesses) {
+    if (!w) continue;
+    bool left = false;
+    const Witness measured = Measure(a, gx, gy, g, *w, left);
+    (left ? l : r).Add(measured);
   }
-  // Every triple of the class has R* = |c(t) - a| >= |g| |t| below the widest
-  // radius, so |t| <= t_max.
-  const E t_max = E{widest_radius_} / g_lo * (1 + kOneRounding);
-  if (Covered(l, r, -t_max, t_max, PowerOutside(amplification, widest_radius_))) return true;
+  // The pencil's circle near the routine's, for every triple of the class,
+  // has R(t) = |c(t) - a| >= |g| |t| below the widest radius, so |t| <= t_max.
+  const double widest = WidestRadius(amplification);
+  if (!std::isfinite(widest)) return open;
+  const E t_max = E{widest} / g_lo * (1 + kOneRounding);
+  E t = 0;
+  if (Covered(l, r, -t_max, t_max, PowerOutside(widest), &t)) return {};
   // Band by band, |t| in [t1, t2], where R(t) = |g| sqrt(1/4 + t^2) is at most
-  // |g| (1/2 + t2): small circles have small margins.
+  // |g| (1/2 + t2): small circles have small margins. The first band left
+  // open bounds the radius of every circle not ruled out from below.
   E t1 = 0, t2 = 1;
   for (;;) {
     E radius = g_hi * (E{0.5} + t2) * (1 + kOneRounding);
-    const bool last = radius >= E{widest_radius_} || t2 >= t_max;
+    const bool last = radius >= E{widest} || t2 >= t_max;
     if (last) {
-      radius = widest_radius_;
+      radius = widest;
       t2 = std::max(t2, t_max);
     }
-    const double power = PowerOutside(amplification, static_cast<double>(radius) * (1 + 0x1p-50));
-    if (!Covered(l, r, t1, t2, power) || !Covered(l, r, -t2, -t1, power)) return false;
-    if (last) return true;
+    const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
+    if (!Covered(l, r, t1, t2, power, &t) || !Covered(l, r, -t2, -t1, power, &t)) {
+      return {static_cast<double>(g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding)),
+              static_cast<double>(t)};
+    }
+    if (last) return {};
     t1 = t2;
     t2 *= 2;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "bestcircle/point.h"
@@ -11,8 +12,12 @@
 // point w with respect to the circle of t, |w - c(t)|^2 - R(t)^2, is linear in
 // t: alpha(w) - 2 t cross(g, w - a), alpha(w) = |w - a|^2 - <w - a, g>. It
 // falls with t for a point left of the line from a to j and grows for one on
-// its right. So one point on each side can rule out every circle of the
-// pencil at once: wherever t is, one of the two lies certainly outside.
+// its right. So a few points on each side can rule out every circle of the
+// pencil at once: wherever t is, one of them lies certainly outside. The
+// routine's circle for a triple (a, j, k) is within rounding of one circle
+// of the pencil, however amplified its centre's error along the bisector
+// (the error model's pencil margin), so this rules out the triples of the
+// pair whatever k is, but for k itself being the witness.
 namespace bestcircle::fast {
 
 class PencilCover {
@@ -21,29 +26,39 @@ class PencilCover {
   // their third corners lie outside the thin windows of the corner's star.
   PencilCover(const SetFacts& set, double lambda);
 
-  // Whether no triple (a, j, k) of the class, whatever k, has all of `left`
-  // and `right` (points on each side of the line from a to j, none of them a
-  // corner unless it is k itself; null for none) counted inside its circle.
-  // False means "not decided". Needs a.X != j.X: the centre's X then comes
-  // from the first pair's bisector, with its amplification.
-  using Witnesses = std::array<const TRealPoint*, 2>;
-  bool RulesOut(const TRealPoint& a, const TRealPoint& j, const Witnesses& left,
-                const Witnesses& right) const;
+  // What the witnesses leave open of a pair's triples.
+  struct Verdict {
+    // A radius below which no triple (a, j, k) of the class, whatever k, has
+    // every witness but k counted inside its circle; infinite when none at
+    // all has. So only a third corner whose circle is at least that large, or
+    // a witness, can still give the pair a triple that holds every point.
+    double from = kInfinity;
+    // Where it is not infinite, the parameter t of a circle of the pencil
+    // that the witnesses do not rule out: the best place to look for another.
+    double t = 0;
+  };
+  // `witnesses` are positions off the line from a to j, none of them a or j;
+  // null entries are skipped. Needs a.X != j.X, so that the centre's X comes
+  // from the first pair's bisector; leaves every circle open otherwise.
+  Verdict Judge(const TRealPoint& a, const TRealPoint& j,
+                std::span<const TRealPoint* const> witnesses) const;
 
  private:
-  // The least power a point certainly outside has, for triples of the class
-  // whose first pair has an amplification up to 2^a and whose radius is up
-  // to 2^r S: sigma (2 R + sigma), sigma the third corner's margin.
-  double PowerOutside(double amplification, double radius) const;
+  // The least power, with respect to a circle of the pencil of radius up to
+  // `radius`, of a point that is certainly not counted inside the routine's
+  // circle near it: m (2 R + m), m the pencil margin.
+  double PowerOutside(double radius) const;
+  // A bound on the radius of the pencil's circle near the routine's for
+  // every triple of the class whose first pair has this amplification.
+  double WidestRadius(double amplification) const;
 
   static constexpr int kLeastRadiusExponent = -80;
   static constexpr int kLargestAmplificationExponent = 40;
 
   SetFacts set_;
-  double lambda_;
-  double widest_radius_;  // R* <= lambda* S for every triple of the class
-  int radius_exponents_;
-  // By amplification exponent, then radius exponent from kLeastRadiusExponent.
+  // By amplification exponent up to kLargestAmplificationExponent.
+  std::vector<double> widest_;
+  // By radius exponent from kLeastRadiusExponent, in units of S.
   std::vector<double> power_;
 };
 
