@@ -2,6 +2,10 @@
 
 #include <tbb/parallel_sort.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace bestcircle::fast {
 
 void SortPlaced(std::vector<Placed>& placed) {
@@ -32,6 +36,64 @@ std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted) {
   std::vector<std::int32_t> out(size);
   for (std::size_t e = 0; e < size; ++e) out[e] = chain[e]->q;
   return out;
+}
+
+}  // namespace bestcircle::fast
+
+namespace bestcircle::fast {
+
+ChainBoxes::ChainBoxes(const Positions& positions, const std::vector<std::int32_t>& chain)
+    : positions_(positions), chain_(chain) {
+  while (leaves_ < chain.size()) leaves_ *= 2;
+  const double inf = std::numeric_limits<double>::infinity();
+  nodes_.assign(2 * leaves_, Node{inf, -inf, inf, -inf});
+  for (std::size_t v = 0; v < chain.size(); ++v) {
+    const TRealPoint& w = positions.xy[static_cast<std::size_t>(chain[v])];
+    nodes_[leaves_ + v] = {w.X, w.X, w.Y, w.Y};
+  }
+  for (std::size_t n = leaves_ - 1; n >= 1; --n) {
+    const Node &l = nodes_[2 * n], &r = nodes_[2 * n + 1];
+    nodes_[n] = {std::min(l.lox, r.lox), std::max(l.hix, r.hix), std::min(l.loy, r.loy),
+                 std::max(l.hiy, r.hiy)};
+  }
+}
+
+std::array<std::int32_t, 2> ChainBoxes::Farthest(double cx, double cy, double ox, double oy,
+                                                 double dx, double dy) const {
+  std::array<std::int32_t, 2> best{-1, -1};
+  std::array<double, 2> most{-1.0, -1.0};
+  if (chain_.empty()) return best;
+  const auto reach = [&](const Node& b) {
+    const double x = std::max(std::fabs(b.lox - cx), std::fabs(b.hix - cx));
+    const double y = std::max(std::fabs(b.loy - cy), std::fabs(b.hiy - cy));
+    return x * x + y * y;
+  };
+  std::vector<std::size_t> stack{1};
+  while (!stack.empty()) {
+    const std::size_t n = stack.back();
+    stack.pop_back();
+    const Node& b = nodes_[n];
+    if (!(b.lox <= b.hix)) continue;
+    if (!(reach(b) > std::min(most[0], most[1]))) continue;
+    if (n >= leaves_) {
+      const auto q = chain_[n - leaves_];
+      const TRealPoint& w = positions_.xy[static_cast<std::size_t>(q)];
+      const double cross = dx * (w.Y - oy) - dy * (w.X - ox);
+      if (cross == 0) continue;
+      const std::size_t side = cross > 0 ? 0 : 1;
+      const double far = (w.X - cx) * (w.X - cx) + (w.Y - cy) * (w.Y - cy);
+      if (far > most[side]) {
+        most[side] = far;
+        best[side] = q;
+      }
+      continue;
+    }
+    // The child that reaches farther is looked at first.
+    const bool left_first = reach(nodes_[2 * n]) >= reach(nodes_[2 * n + 1]);
+    stack.push_back(left_first ? 2 * n + 1 : 2 * n);
+    stack.push_back(left_first ? 2 * n : 2 * n + 1);
+  }
+  return best;
 }
 
 }  // namespace bestcircle::fast

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "fast/positions.h"
 
 // The convex hull of some positions as the monotone chain finds it in double
 // precision, counter-clockwise. Its users only rely on it being a closed
@@ -20,5 +23,33 @@ void SortPlaced(std::vector<Placed>& placed);
 
 // The chain around positions sorted as SortPlaced leaves them.
 std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted);
+
+}  // namespace bestcircle::fast
+
+namespace bestcircle::fast {
+
+// Boxes over runs of consecutive vertices of a chain, halving down to single
+// vertices, for the vertex farthest from a point on each side of a line: a
+// box whose farthest corner is no farther than the best vertex found so far
+// holds none farther.
+class ChainBoxes {
+ public:
+  ChainBoxes(const Positions& positions, const std::vector<std::int32_t>& chain);
+
+  // The vertices farthest from (cx, cy), with the positive, then the
+  // negative, sign of cross(d, w - o); -1 where there is none. In double
+  // precision.
+  std::array<std::int32_t, 2> Farthest(double cx, double cy, double ox, double oy, double dx,
+                                       double dy) const;
+
+ private:
+  struct Node {
+    double lox, hix, loy, hiy;
+  };
+  const Positions& positions_;
+  const std::vector<std::int32_t>& chain_;
+  std::size_t leaves_ = 1;   // a power of two at least the chain's size
+  std::vector<Node> nodes_;  // heap order: node n has children 2n and 2n + 1
+};
 
 }  // namespace bestcircle::fast

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "bestcircle/extended.h"
@@ -61,33 +62,19 @@ double RegularLambda() {
 }
 
 // The hull vertices, left and right of the line from a to j, with the most
-// power with respect to the circle of the pencil at t; -1 for none. In
-// double precision: only which witnesses are tried depends on it.
-std::array<std::int32_t, 2> MostOutside(const Positions& positions,
-                                        const std::vector<std::int32_t>& hull, const TRealPoint& a,
-                                        const TRealPoint& j, double t, std::int32_t qj) {
+// power with respect to the circle of the pencil at t: those farthest from
+// its centre. In double precision: only which witnesses are tried depends on
+// it.
+std::array<std::int32_t, 2> MostOutside(const ChainBoxes& hull, const TRealPoint& a,
+                                        const TRealPoint& j, double t) {
   const double gx = j.X - a.X, gy = j.Y - a.Y;
-  std::array<std::int32_t, 2> best{-1, -1};
-  std::array<double, 2> most{-kInfinity, -kInfinity};
-  for (const std::int32_t q : hull) {
-    const TRealPoint& w = positions.xy[static_cast<std::size_t>(q)];
-    const double ux = w.X - a.X, uy = w.Y - a.Y;
-    const double cross = gx * uy - gy * ux;
-    if (cross == 0 || q == qj) continue;
-    const double power = ux * ux + uy * uy - (ux * gx + uy * gy) - 2 * t * cross;
-    const std::size_t side = cross > 0 ? 0 : 1;
-    if (power > most[side]) {
-      most[side] = power;
-      best[side] = q;
-    }
-  }
-  return best;
+  return hull.Farthest(a.X + gx / 2 - t * gy, a.Y + gy / 2 + t * gx, a.X, a.Y, gx, gy);
 }
 
 // Every triple with first corner i that could hold every other point, or
 // false once it would take too many third corners.
 bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilCover& cover,
-                        const std::vector<std::int32_t>& hull, const CornerStar& star,
+                        const PencilCover& any, const ChainBoxes& boxes, const CornerStar& star,
                         std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
@@ -114,7 +101,7 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         PencilCover::Verdict verdict = cover.Judge(a, pj, {witnesses.data(), count});
         for (int round = 0; round < kHullRounds && verdict.from < kInfinity; ++round) {
           const std::size_t before = count;
-          for (const std::int32_t q : MostOutside(positions, hull, a, pj, verdict.t, qj)) {
+          for (const std::int32_t q : MostOutside(boxes, a, pj, verdict.t)) {
             const TRealPoint* w = q >= 0 ? &positions.xy[static_cast<std::size_t>(q)] : nullptr;
             if (w && std::find(witnesses.begin(), witnesses.begin() + count, w) ==
                          witnesses.begin() + count) {
@@ -124,19 +111,24 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
           if (count == before) break;
           verdict = cover.Judge(a, pj, {witnesses.data(), count});
         }
-        // A witness rules out every circle but its own: its triple is tried.
-        for (std::size_t w = 0; w < count; ++w) {
-          const auto qk = static_cast<std::int32_t>(witnesses[w] - positions.xy.data());
-          const std::int32_t k = positions.FirstIndex(qk);
-          if (k > j) search.Evaluate(i, j, k, qk, *witnesses[w], all_but_corners);
-        }
+        const std::span<const TRealPoint* const> listed{witnesses.data(), count};
+        // Tries the triple unless another witness rules it out.
         const auto evaluate = [&](std::int32_t qk) {
           const std::int32_t k = positions.FirstIndex(qk);
-          if (k > j)
-            search.Evaluate(i, j, k, qk, positions.xy[static_cast<std::size_t>(qk)],
-                            all_but_corners);
+          const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
+          if (k > j && !cover.RulesOutThird(a, pj, pk, listed)) {
+            search.Evaluate(i, j, k, qk, pk, all_but_corners);
+          }
         };
-        star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+        // A witness rules out every circle but its own: its triple is tried.
+        for (std::size_t w = 0; w < count; ++w) {
+          evaluate(static_cast<std::int32_t>(witnesses[w] - positions.xy.data()));
+        }
+        // Thin third corners, unless the witnesses rule out every circle of
+        // the pair, thin ones included.
+        if (verdict.from < kInfinity || any.Judge(a, pj, listed).from < kInfinity) {
+          star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+        }
         if (verdict.from == kInfinity) return;
         // The third corners of circles the witnesses leave open: a circle of
         // radius R through the pair has its third corner k where |j - k| =
@@ -185,14 +177,15 @@ bool HullCornerPass(const Search& search, const SetFacts& set) {
     const std::optional<BestCircle> best = search.incumbent.Result();
     return best && best->count == n - 3 && best->i < next;
   };
-  const PencilCover cover(set, RegularLambda());
+  const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const std::vector<std::int32_t> hull = PositionsHull(positions);
+  const ChainBoxes boxes(positions, hull);
   for (std::int32_t i = 0; i < n - 2; ++i) {
     if (settled(i)) return true;
     if (i == kMostFirstCorners) return false;
     const std::optional<CornerStar> star =
         StarAround(positions, search.PositionOf(i), set.span, hull);
-    if (!star || !FirstCornerTriples(search, set, cover, hull, *star, i)) return false;
+    if (!star || !FirstCornerTriples(search, set, cover, any, boxes, *star, i)) return false;
   }
   return settled(n);
 }

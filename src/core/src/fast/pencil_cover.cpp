@@ -111,6 +111,14 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
     : set_(set),
       widest_(kLargestAmplificationExponent + 1, kInfinity),
       centre_error_(kLargestAmplificationExponent + 1, kInfinity) {
+  // The lambda of every triple with a circle is below 2^32.
+  static_assert(kLambdaLimit < 0x1p32);
+  for (int le = 0; le <= kLargestLambdaExponent; ++le) {
+    for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
+      bounds_.push_back(BoundsFor(
+          set, {Bisector::kFirstPair, std::ldexp(1.0, le), std::ldexp(1.0, ae), kInfinity}));
+    }
+  }
   if (!(lambda <= 0x1p40)) return;
   double widest = 0;
   for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
@@ -140,6 +148,20 @@ double PencilCover::WidestRadius(double amplification) const {
   ae = std::max(ae, 0);
   if (!(amplification >= 1) || ae > kLargestAmplificationExponent) return kInfinity;
   return widest_[static_cast<std::size_t>(ae)];
+}
+
+const CornerBounds& PencilCover::BoundsUpTo(double lambda, double amplification) const {
+  static const CornerBounds kNone;
+  int le = 0, ae = 0;
+  std::frexp(lambda, &le);  // 2^le > lambda
+  std::frexp(amplification, &ae);
+  le = std::max(le, 0);
+  ae = std::max(ae, 0);
+  if (!(lambda >= 0) || !(amplification >= 1) || le > kLargestLambdaExponent ||
+      ae > kLargestAmplificationExponent) {
+    return kNone;
+  }
+  return bounds_[static_cast<std::size_t>(le * (kLargestAmplificationExponent + 1) + ae)];
 }
 
 double PencilCover::CentreError(double amplification) const {
@@ -205,8 +227,19 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
         verdict.from = static_cast<double>(g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding));
         verdict.t = static_cast<double>(lo / 2 + hi / 2);
       }
-      if (verdict.spans >= 0 && verdict.spans < Verdict::kMostSpans) {
-        verdict.open[static_cast<std::size_t>(verdict.spans++)] = {Down(lo), Up(hi)};
+      const std::array<double, 2> span{Down(lo), Up(hi)};
+      // Open parts of neighbouring bands often meet: one span holds both.
+      bool merged = false;
+      for (int s = 0; s < verdict.spans && !merged; ++s) {
+        auto& other = verdict.open[static_cast<std::size_t>(s)];
+        if (span[0] <= other[1] && span[1] >= other[0]) {
+          other = {std::min(other[0], span[0]), std::max(other[1], span[1])};
+          merged = true;
+        }
+      }
+      if (merged || verdict.spans < 0) continue;
+      if (verdict.spans < Verdict::kMostSpans) {
+        verdict.open[static_cast<std::size_t>(verdict.spans++)] = span;
       } else {
         verdict.spans = -1;
       }
@@ -244,6 +277,55 @@ bool PencilCover::MayBeOpen(const Verdict& verdict, const TRealPoint& a, const T
   for (int s = 0; s < verdict.spans; ++s) {
     const auto& span = verdict.open[static_cast<std::size_t>(s)];
     if (!(hi < E{span[0]} || lo > E{span[1]})) return true;
+  }
+  return false;
+}
+
+bool PencilCover::RulesOutThird(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k,
+                                std::span<const TRealPoint* const> witnesses) const {
+  if (a.X == j.X) return false;
+  const double amplification = Amplification(a, j);
+  double lambda = EstimateTriple(a, j, k).LambdaBound();
+  if (!(lambda < kInfinity)) lambda = AnyLambda();
+  const CornerBounds& bounds = BoundsUpTo(lambda, amplification);
+  if (!std::isfinite(bounds.radius)) return false;
+  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
+  const E g = std::sqrt(gx * gx + gy * gy);
+  const E g_lo = g * (1 - kOneRounding);
+  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
+  const E u2 = ux * ux + uy * uy;
+  const E u = std::sqrt(u2);
+  const E alpha = u2 - (ux * gx + uy * gy);
+  const E cross2 = 2 * (gx * uy - gy * ux);
+  const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
+  const E slack_cross = kArithmetic * u * g * 2;
+  if (!(g_lo > 0) || !(std::fabs(cross2) > slack_cross)) return false;
+  // The exact circle's t, then the pencil circle's near the routine's.
+  const E t = alpha / cross2;
+  const E reach = (slack_alpha + std::fabs(t) * slack_cross) / (std::fabs(cross2) - slack_cross) *
+                      (1 + kOneRounding) +
+                  kOneRounding * std::fabs(t) + E{bounds.centre_error} / g_lo * (1 + kOneRounding);
+  const E lo = t - reach, hi = t + reach;
+  const E stored = E{bounds.radius} + PencilMargin(set_, bounds.radius);
+  const E widest =
+      std::min(stored, g * (1 + kOneRounding) * (E{0.5} + std::max(std::fabs(lo), std::fabs(hi))) *
+                           (1 + kOneRounding));
+  const auto radius = static_cast<double>(widest) * (1 + 0x1p-50);
+  const double margin = PencilMargin(set_, radius);
+  const double power = RoundUp(margin * (2 * radius + margin));
+  if (!std::isfinite(power) || !(reach < std::numeric_limits<E>::infinity())) return false;
+  for (const TRealPoint* w : witnesses) {
+    if (!w || w == &k) continue;
+    bool left = false;
+    const Witness m = Measure(a, gx, gy, g, *w, left);
+    if (!m.usable) continue;
+    // The least power over [lo, hi]: at hi for a left witness, whose power
+    // falls with t, at lo for a right one.
+    const E at = left ? hi : lo;
+    const E slope = (left ? at >= 0 : at < 0) ? m.slope_hi : m.slope_lo;
+    E least = left ? m.alpha_lo - slope * at : m.alpha_lo + slope * at;
+    least -= kOneRounding * (std::fabs(m.alpha_lo) + std::fabs(slope * at));
+    if (least >= E{power}) return true;
   }
   return false;
 }

@@ -28,7 +28,7 @@ class PencilCover {
 
   // What the witnesses leave open of a pair's triples.
   struct Verdict {
-    static constexpr int kMostSpans = 8;
+    static constexpr int kMostSpans = 16;
     // A radius below which no triple (a, j, k) of the class, whatever k, has
     // every witness but k counted inside its circle; infinite when none at
     // all has. So only a third corner whose circle is at least that large, or
@@ -54,6 +54,13 @@ class PencilCover {
   bool MayBeOpen(const Verdict& verdict, const TRealPoint& a, const TRealPoint& j,
                  const TRealPoint& k) const;
 
+  // Whether one of `witnesses` other than k is certainly not counted inside
+  // the routine's circle for the triple (a, j, k), of any lambda: near the
+  // exact circle's t, within the centre's error for that triple's own
+  // lambda, some witness's power is large enough.
+  bool RulesOutThird(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k,
+                     std::span<const TRealPoint* const> witnesses) const;
+
  private:
   // The least power, with respect to a circle of the pencil of radius up to
   // `radius`, of a point that is certainly not counted inside the routine's
@@ -64,6 +71,9 @@ class PencilCover {
   double WidestRadius(double amplification) const;
   // A bound on the centre's error, the same way.
   double CentreError(double amplification) const;
+  // The bounds of the triples whose lambda and first pair's amplification
+  // are at most these, from a table by powers of two.
+  const CornerBounds& BoundsUpTo(double lambda, double amplification) const;
 
   static constexpr int kLeastRadiusExponent = -80;
   static constexpr int kLargestAmplificationExponent = 40;
@@ -71,6 +81,10 @@ class PencilCover {
   SetFacts set_;
   // By amplification exponent up to kLargestAmplificationExponent.
   std::vector<double> widest_, centre_error_;
+  // By lambda exponent up to kLargestLambdaExponent, then amplification
+  // exponent.
+  std::vector<CornerBounds> bounds_;
+  static constexpr int kLargestLambdaExponent = 32;
   // By radius exponent from kLeastRadiusExponent, in units of S.
   std::vector<double> power_;
 };
