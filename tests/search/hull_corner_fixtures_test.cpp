@@ -1,0 +1,183 @@
+// Two sets where the rounding of the count decides which of the circles
+// through nearly cocircular hull points wins. Both are 50 points on an
+// ellipse with one point moved onto the circle of the triple (0, 12, 25) by a
+// few units in the last place; each test first checks that the set still
+// shows what it is there for, in quadruple precision.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "bestcircle/circle.h"
+#include "fast/error_model.h"
+#include "fast/incumbent.h"
+#include "fast/passes.h"
+#include "fast/positions.h"
+#include "fast/screen.h"
+#include "fast/search_step.h"
+#include "search_expectations.h"
+
+namespace bestcircle {
+namespace {
+
+using testing_support::Difference;
+using Quad = __float128;
+
+// On an ellipse, in general position: the winner of these 50 alone is
+// (0, 12, 25), holding every other point.
+const std::vector<TRealPoint>& Ellipse() {
+  static const std::vector<TRealPoint> points{
+      {-0x1.af896cc2257f5p-2, -0x1.aaef25fde5f7ap-1},
+      {0x1.d8bc261136783p-1, 0x1.2516f44ffde5ep-1},
+      {-0x1.4bf667eea1e77p-2, -0x1.beee4ac0ff696p-2},
+      {0x1.042d82bd39ea7p+0, 0x1.315c315134b08p-2},
+      {-0x1.a12c7d3a284a3p-2, -0x1.c5ceba6a5a115p-1},
+      {0x1.889216594cdd4p-1, 0x1.290592e3d3ad2p-1},
+      {-0x1.75c02e9762664p-3, -0x1.f7422f6ee2148p-1},
+      {0x1.2dbe9dc907382p-4, -0x1.c44187f52124bp-1},
+      {0x1.6cbc4e5b4153ap-1, 0x1.21fd9909126bep-1},
+      {-0x1.d120be1168686p-3, -0x1.f9925dc0e5155p-1},
+      {0x1.7afc9230eecfp-1, -0x1.0d31cc72fee38p-2},
+      {0x1.1abfd605f96dcp-3, 0x1.7616dfd8af4fdp-3},
+      {-0x1.aebec1f270c95p-2, -0x1.738dd7d2aaf37p-1},
+      {0x1.0b11c2efc97fp-6, 0x1.c7508652bdd28p-5},
+      {-0x1.2f746778a3a9bp-3, -0x1.2f2da3cfa894dp-3},
+      {0x1.934ce8d04db9bp-1, -0x1.90d6d858336eep-3},
+      {-0x1.9d0ea83ebd87bp-2, -0x1.ca7b1d7fffd6ap-1},
+      {-0x1.0d16f9ea350d4p-4, -0x1.4c93c0488ef08p-5},
+      {-0x1.042a6c7f006a1p-3, -0x1.e8bebc9f7786ap-4},
+      {0x1.2929ce45cc822p-1, -0x1.d648cd9e9c3aep-2},
+      {-0x1.abb85f8b2891ep-2, -0x1.b504e292e4ee8p-1},
+      {-0x1.94962b95b7f23p-3, -0x1.c042d3aad24dcp-3},
+      {-0x1.f92a524a89a5p-3, -0x1.2ecef1305e566p-2},
+      {0x1.3d13402324f53p-1, 0x1.0fd05be7c9dcfp-1},
+      {0x1.300528bdde178p-1, 0x1.09b239b9ae56dp-1},
+      {0x1.91e6f7845a326p-1, 0x1.2aa812b0d487dp-1},
+      {0x1.5d178b430b163p-2, -0x1.62c598c033bdap-1},
+      {0x1.078a4bdf0e77dp-3, -0x1.b3584365c1a41p-1},
+      {0x1.7c02bda675797p-1, -0x1.0a65d17e4118fp-2},
+      {-0x1.97ca7c2a88a54p-2, -0x1.3ed12a413f364p-1},
+      {-0x1.34dd6679b4ab7p-2, -0x1.f5afe3ec8ef84p-1},
+      {-0x1.9ea01a7dc263dp-2, -0x1.4b2b5131c2411p-1},
+      {0x1.1dd37afbf4472p-2, 0x1.3d27f4f5d7034p-2},
+      {-0x1.56ccc82748c6cp-4, -0x1.e9f144a5d2cb5p-1},
+      {0x1.fc6898ccd0ee2p-1, 0x1.a4affc8cc5712p-3},
+      {-0x1.75abe60955b67p-2, -0x1.0e0cf313418p-1},
+      {0x1.c2249c469236bp-1, 0x1.2b57b0a7fdcadp-1},
+      {-0x1.de35df0dd6b46p-4, -0x1.b0cd464b1ad0ep-4},
+      {0x1.fa35fb83771c8p-1, 0x1.897437fbc91bfp-3},
+      {-0x1.0f5a51ab2cccp-5, -0x1.48885c789ccp-10},
+      {-0x1.4c5980eaff276p-2, -0x1.f19ebaaf6e7c5p-1},
+      {0x1.da8266f14fd7dp-1, 0x1.2453a83a05ca6p-1},
+      {-0x1.6a8f51bd18f65p-2, -0x1.e92fe41f12fbp-1},
+      {0x1.efe25c30dd88ep-1, 0x1.165b2969f089ap-1},
+      {-0x1.32aadec3ba0d4p-5, -0x1.e0b038ba72feep-1},
+      {0x1.063fa9eab8df8p+0, 0x1.781054c216734p-2},
+      {0x1.ef9c203199568p-1, 0x1.14ca9f7122511p-3},
+      {0x1.a1575aa127029p-2, 0x1.a1a7ed4839b3ep-2},
+      {0x1.860a24a14654ap-1, -0x1.dd1f9ffdc0c3p-3},
+      {-0x1.8162ef7742328p-2, -0x1.df25e1f54ea7cp-1},
+  };
+  return points;
+}
+
+std::vector<TRealPoint> Moved(std::size_t t, TRealPoint to) {
+  std::vector<TRealPoint> points = Ellipse();
+  points[t] = to;
+  return points;
+}
+
+// Whether d lies strictly inside the exact circle through a, b and c: the
+// differences are exact in quadruple precision and the determinant is far
+// from its rounding at these sizes.
+bool ExactlyInside(const TRealPoint& a, const TRealPoint& b, const TRealPoint& c,
+                   const TRealPoint& d) {
+  const Quad ax = Quad{a.X} - d.X, ay = Quad{a.Y} - d.Y;
+  const Quad bx = Quad{b.X} - d.X, by = Quad{b.Y} - d.Y;
+  const Quad cx = Quad{c.X} - d.X, cy = Quad{c.Y} - d.Y;
+  const Quad det = (ax * ax + ay * ay) * (bx * cy - cx * by) -
+                   (bx * bx + by * by) * (ax * cy - cx * ay) +
+                   (cx * cx + cy * cy) * (ax * by - bx * ay);
+  const Quad turn = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  return turn > 0 ? det > 0 : det < 0;
+}
+
+std::int32_t ExactCount(const std::vector<TRealPoint>& p, std::size_t i, std::size_t j,
+                        std::size_t k) {
+  std::int32_t count = 0;
+  for (std::size_t m = 0; m < p.size(); ++m) {
+    if (m != i && m != j && m != k && ExactlyInside(p[i], p[j], p[k], p[m])) ++count;
+  }
+  return count;
+}
+
+std::int32_t ComputedCount(const std::vector<TRealPoint>& p, std::size_t i, std::size_t j,
+                           std::size_t k) {
+  const auto circle = CircleThrough(p[i], p[j], p[k]);
+  return circle ? CountInside(p, *circle, i, j, k) : -1;
+}
+
+// The pass alone from an empty incumbent, as in hull_corner_pass_test.cpp.
+std::optional<std::optional<BestCircle>> PassAlone(const std::vector<TRealPoint>& points) {
+  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
+  const auto n = static_cast<std::int32_t>(points.size());
+  fast::Incumbent incumbent(n);
+  const fast::SetFacts set = fast::StudySet(positions);
+  const fast::Screen screen(positions, set, n);
+  const fast::Search search{positions, screen, incumbent};
+  if (!fast::HullCornerPass(search, set)) return std::nullopt;
+  return incumbent.Result();
+}
+
+void ExpectTheReference(const std::vector<TRealPoint>& points, const BestCircle& reference) {
+  EXPECT_FALSE(Difference(FindBestCircle(points), reference));
+  const auto alone = PassAlone(points);
+  ASSERT_TRUE(alone) << "the pass leaves the set to the others";
+  EXPECT_FALSE(Difference(*alone, reference)) << *Difference(*alone, reference);
+}
+
+TEST(HullCornerFixtureTest, TheUnmovedEllipseGivesTheFirstTriangle) {
+  const auto reference = FindBestCircleReference(Ellipse());
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->i, 0);
+  EXPECT_EQ(reference->j, 12);
+  EXPECT_EQ(reference->k, 25);
+  EXPECT_EQ(reference->count, 47);
+}
+
+// Point 5 moved to just inside the circle of (0, 12, 25): that triple is still
+// the first whose exact circle holds every other point, but the rounding
+// counts point 5 outside, so a later triple wins.
+TEST(HullCornerFixtureTest, FirstTriangleCountedOneShort) {
+  const auto points = Moved(5, {0x1.8884f3f7320f3p-1, 0x1.2961991811be5p-1});
+  ASSERT_EQ(ExactCount(points, 0, 12, 25), 47);
+  ASSERT_EQ(ComputedCount(points, 0, 12, 25), 46);
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->count, 47);
+  ASSERT_GT(reference->j, 12);
+  ExpectTheReference(points, *reference);
+}
+
+// Point 16 moved to just outside the circle of (0, 12, 25), so four hull
+// points lie within rounding of one circle: exactly, (0, 12, 16) is the first
+// triangle holding every other point, but the rounding counts point 16 inside
+// the circle of (0, 12, 25), and not every point inside that of (0, 12, 16).
+TEST(HullCornerFixtureTest, FourPointsWithinRoundingOfOneCircle) {
+  const auto points = Moved(16, {-0x1.ac05f6a6c5964p-2, -0x1.cb0f8ac9c1cd3p-1});
+  ASSERT_EQ(ExactCount(points, 0, 12, 16), 47);
+  ASSERT_LT(ComputedCount(points, 0, 12, 16), 47);
+  ASSERT_EQ(ExactCount(points, 0, 12, 25), 46);
+  ASSERT_EQ(ComputedCount(points, 0, 12, 25), 47);
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->j, 12);
+  ASSERT_EQ(reference->k, 25);
+  ExpectTheReference(points, *reference);
+}
+
+}  // namespace
+}  // namespace bestcircle
