@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HullCase{"Concentric", Shape::kConcentric, 1e-9, 0, 60, 100, 3, true, 112},
                       HullCase{"Pixels", Shape::kPixels, 0, 0, 60, 120, 3, false, 113},
                       HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
-                      HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 200, 250, 1, true, 115},
+                      HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
                       HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
     [](const ::testing::TestParamInfo<HullCase>& param) { return std::string(param.param.name); });
 
