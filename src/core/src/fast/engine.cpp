@@ -69,6 +69,9 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   std::optional<Ladder> ladder_at_seed;
   ladder_at_seed.emplace(positions, smallest.first, beyond());
   if (!ladder_at_seed->Useful()) {
+    // Nearly every position on the hull: the winner most likely holds every
+    // other point, which the first corners' pencils find at once.
+    if (HullCornerPass(search, set)) return incumbent.Result();
     const std::int32_t seeded = incumbent.Need(0);
     ClimbIncumbent(search);
     if (incumbent.Need(0) != seeded) {
@@ -78,7 +81,6 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   }
   const Ladder& ladder = *ladder_at_seed;
   if (!ladder.Useful()) {
-    if (HullCornerPass(search, set)) return incumbent.Result();
     // A triple with more than n - 3 - c0 of its other points outside has
     // fewer than c0 inside (I5).
     const AxisLines lines(positions, set, beyond() - 2);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "bestcircle/extended.h"
 #include "fast/corner_star.h"
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
@@ -35,6 +36,19 @@ constexpr int kMostFirstCorners = 64;
 // The third corners one first corner may try beyond its thin windows, in
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
+
+// Whether the angle at a between j and k may be within kThinWindow of 0 or of
+// a half-turn: its sine then falls below that of kThinWindow, within the
+// cross product's rounding. Triples outside are of the regular class.
+bool Thin(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k) {
+  using E = Extended;
+  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
+  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
+  const E cross = gx * uy - gy * ux;
+  const E sizes = std::sqrt((gx * gx + gy * gy) * (ux * ux + uy * uy));
+  static const E kSine = std::sin(E{kThinWindow});
+  return !(std::fabs(cross) >= kSine * sizes * (1 + 0x1p-40L));
+}
 
 // Rounds of witnesses from the hull for a pair the star leaves open.
 constexpr int kHullRounds = 3;
@@ -77,6 +91,8 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
                         std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
+  // Only triples that hold every other point matter here.
+  const auto all_but_corners = static_cast<std::int32_t>(positions.point_count()) - 3;
   const std::int64_t budget = static_cast<std::int64_t>(kThirdsPerPoint * positions.size());
   std::atomic<std::int64_t> spent{0};
   const std::size_t m = star.ids.size();
@@ -112,31 +128,39 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         for (std::size_t w = 0; w < count; ++w) {
           const auto qk = static_cast<std::int32_t>(witnesses[w] - positions.xy.data());
           const std::int32_t k = positions.FirstIndex(qk);
-          if (k > j) search.Evaluate(i, j, k, qk, *witnesses[w]);
+          if (k > j) search.Evaluate(i, j, k, qk, *witnesses[w], all_but_corners);
         }
-        const double from = verdict.from;
-        // A circle of radius R through the pair has its third corner k where
-        // |j - k| = 2 R sin of the angle at i, at most S.
-        const double sine = set.span / (2 * from) * (1 + 0x1p-50);
-        const double half_width =
-            std::max(kThinWindow, sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0);
+        const auto evaluate = [&](std::int32_t qk) {
+          const std::int32_t k = positions.FirstIndex(qk);
+          if (k > j)
+            search.Evaluate(i, j, k, qk, positions.xy[static_cast<std::size_t>(qk)],
+                            all_but_corners);
+        };
+        star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+        if (verdict.from == kInfinity) return;
+        // The third corners of circles the witnesses leave open: a circle of
+        // radius R through the pair has its third corner k where |j - k| =
+        // 2 R sin of the angle at i, at most S, so near the line from i to j
+        // where the open circles are large.
+        const auto open = [&](std::int32_t qk) {
+          const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
+          if (qk != qj && !Thin(a, pj, pk) && cover.MayBeOpen(verdict, a, pj, pk)) evaluate(qk);
+        };
+        const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
+        const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
         if (half_width < std::numbers::pi / 4) {
-          const auto evaluate = [&](std::size_t s) {
-            const std::int32_t qk = star.ids[s];
-            const std::int32_t k = positions.FirstIndex(qk);
-            if (k > j) search.Evaluate(i, j, k, qk, positions.xy[static_cast<std::size_t>(qk)]);
-          };
-          if (half_width > kThinWindow) {
-            std::int64_t thirds = 0;
-            star.ForEachNearLine(r, half_width, [&](std::size_t) { ++thirds; });
-            if (spent.fetch_add(thirds, std::memory_order_relaxed) + thirds > budget) return;
-          }
-          star.ForEachNearLine(r, half_width, evaluate);
+          std::int64_t thirds = 0;
+          star.ForEachNearLine(r, half_width, [&](std::size_t) { ++thirds; });
+          if (spent.fetch_add(thirds, std::memory_order_relaxed) + thirds > budget) return;
+          star.ForEachNearLine(r, half_width, [&](std::size_t s) { open(star.ids[s]); });
           return;
         }
         const auto all = static_cast<std::int64_t>(positions.size());
         if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return;
-        positions.ForEachFirstAfter(j, [&](std::int32_t k) { search.Evaluate(i, j, k); });
+        for (std::size_t qk = 0; qk < positions.size(); ++qk) {
+          if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
+          open(static_cast<std::int32_t>(qk));
+        }
       },
       64);
   return spent.load() <= budget;

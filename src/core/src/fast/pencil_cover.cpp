@@ -67,13 +67,12 @@ struct Side {
   const Witness* end() const { return witnesses.data() + count; }
 };
 
-// Whether every t in [t1, t2] has some left witness's power or some right
-// one's at least `power`: a left one's holds for t <= tau_left, a right one's
-// for t >= tau_right, each bound rounded to the safe side. Where not, *open
-// is a t in [t1, t2] that none rules out.
-bool Covered(const Side& left, const Side& right, E t1, E t2, double power, E* open) {
-  *open = t1 / 2 + t2 / 2;
-  if (!std::isfinite(power)) return false;
+// The part of [t1, t2] where no witness's power is at least `power`, as a
+// closed span that holds it (empty when lo > hi): a left witness's holds for
+// t <= tau_left, a right one's for t >= tau_right, each bound rounded to the
+// safe side.
+std::array<E, 2> Uncovered(const Side& left, const Side& right, E t1, E t2, double power) {
+  if (!std::isfinite(power)) return {t1, t2};
   const E p = power;
   E tau_left = -std::numeric_limits<E>::infinity();
   for (const Witness& w : left) {
@@ -91,26 +90,36 @@ bool Covered(const Side& left, const Side& right, E t1, E t2, double power, E* o
     tau += kOneRounding * std::fabs(tau);
     tau_right = std::min(tau_right, tau);
   }
-  if (tau_right <= tau_left || t2 <= tau_left || t1 >= tau_right) return true;
-  *open = std::clamp(tau_left / 2 + tau_right / 2, t1, t2);
-  if (!std::isfinite(static_cast<double>(*open))) {
-    *open = std::isfinite(static_cast<double>(tau_left)) ? std::max(tau_left, t1)
-                                                         : std::min(tau_right, t2);
-  }
-  return false;
+  // NaN bounds leave everything open.
+  if (!(tau_left == tau_left) || !(tau_right == tau_right)) return {t1, t2};
+  return {std::max(t1, tau_left), std::min(t2, tau_right)};
+}
+
+// The double just below, or just above, an extended value.
+double Down(E v) {
+  const auto d = static_cast<double>(v);
+  return E{d} > v ? std::nextafter(d, -kInfinity) : d;
+}
+double Up(E v) {
+  const auto d = static_cast<double>(v);
+  return E{d} < v ? std::nextafter(d, kInfinity) : d;
 }
 
 }  // namespace
 
 PencilCover::PencilCover(const SetFacts& set, double lambda)
-    : set_(set), widest_(kLargestAmplificationExponent + 1, kInfinity) {
+    : set_(set),
+      widest_(kLargestAmplificationExponent + 1, kInfinity),
+      centre_error_(kLargestAmplificationExponent + 1, kInfinity) {
   if (!(lambda <= 0x1p40)) return;
   double widest = 0;
   for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
     // The stored radius, then the pencil circle's, which is within the
     // margin's d of it.
-    const double stored =
-        BoundsFor(set, {Bisector::kFirstPair, lambda, std::ldexp(1.0, ae), kInfinity}).radius;
+    const CornerBounds bounds =
+        BoundsFor(set, {Bisector::kFirstPair, lambda, std::ldexp(1.0, ae), kInfinity});
+    const double stored = bounds.radius;
+    centre_error_[static_cast<std::size_t>(ae)] = bounds.centre_error;
     const double radius = RoundUp(stored + PencilMargin(set, stored));
     widest_[static_cast<std::size_t>(ae)] = std::isfinite(radius) ? radius : kInfinity;
     if (std::isfinite(radius)) widest = std::max(widest, radius);
@@ -133,6 +142,14 @@ double PencilCover::WidestRadius(double amplification) const {
   return widest_[static_cast<std::size_t>(ae)];
 }
 
+double PencilCover::CentreError(double amplification) const {
+  int ae = 0;
+  std::frexp(amplification, &ae);
+  ae = std::max(ae, 0);
+  if (!(amplification >= 1) || ae > kLargestAmplificationExponent) return kInfinity;
+  return centre_error_[static_cast<std::size_t>(ae)];
+}
+
 double PencilCover::PowerOutside(double radius) const {
   int re = 0;
   std::frexp(radius / set_.span * (1 + 0x1p-50), &re);  // 2^re S > radius
@@ -143,13 +160,15 @@ double PencilCover::PowerOutside(double radius) const {
 
 PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j,
                                         std::span<const TRealPoint* const> witnesses) const {
-  const Verdict open{0, 0};
-  if (a.X == j.X) return open;
+  Verdict verdict;
+  verdict.from = 0;
+  verdict.spans = -1;
+  if (a.X == j.X) return verdict;
   const double amplification = Amplification(a, j);
   const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
   const E g = std::sqrt(gx * gx + gy * gy);
   const E g_lo = g * (1 - kOneRounding), g_hi = g * (1 + kOneRounding);
-  if (!(g_lo > 0)) return open;
+  if (!(g_lo > 0)) return verdict;
   Side l, r;
   for (const TRealPoint* w : witnesses) {
     if (!w) continue;
@@ -160,13 +179,17 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   // The pencil's circle near the routine's, for every triple of the class,
   // has R(t) = |c(t) - a| >= |g| |t| below the widest radius, so |t| <= t_max.
   const double widest = WidestRadius(amplification);
-  if (!std::isfinite(widest)) return open;
+  if (!std::isfinite(widest)) return verdict;
   const E t_max = E{widest} / g_lo * (1 + kOneRounding);
-  E t = 0;
-  if (Covered(l, r, -t_max, t_max, PowerOutside(widest), &t)) return {};
+  {
+    const auto [lo, hi] = Uncovered(l, r, -t_max, t_max, PowerOutside(widest));
+    if (!(lo < hi)) return {};
+  }
   // Band by band, |t| in [t1, t2], where R(t) = |g| sqrt(1/4 + t^2) is at most
   // |g| (1/2 + t2): small circles have small margins. The first band left
   // open bounds the radius of every circle not ruled out from below.
+  verdict.from = kInfinity;
+  verdict.spans = 0;
   E t1 = 0, t2 = 1;
   for (;;) {
     E radius = g_hi * (E{0.5} + t2) * (1 + kOneRounding);
@@ -176,14 +199,53 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
       t2 = std::max(t2, t_max);
     }
     const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
-    if (!Covered(l, r, t1, t2, power, &t) || !Covered(l, r, -t2, -t1, power, &t)) {
-      return {static_cast<double>(g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding)),
-              static_cast<double>(t)};
+    for (const auto [lo, hi] : {Uncovered(l, r, t1, t2, power), Uncovered(l, r, -t2, -t1, power)}) {
+      if (!(lo < hi)) continue;
+      if (verdict.from == kInfinity) {
+        verdict.from = static_cast<double>(g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding));
+        verdict.t = static_cast<double>(lo / 2 + hi / 2);
+      }
+      if (verdict.spans >= 0 && verdict.spans < Verdict::kMostSpans) {
+        verdict.open[static_cast<std::size_t>(verdict.spans++)] = {Down(lo), Up(hi)};
+      } else {
+        verdict.spans = -1;
+      }
     }
-    if (last) return {};
+    if (last) return verdict;
     t1 = t2;
     t2 *= 2;
   }
+}
+
+bool PencilCover::MayBeOpen(const Verdict& verdict, const TRealPoint& a, const TRealPoint& j,
+                            const TRealPoint& k) const {
+  if (verdict.from == kInfinity) return false;
+  if (verdict.spans < 0) return true;
+  // The exact circle's t: where k's power is zero, alpha / (2 cross(g, u)),
+  // within the arithmetic's bounds of Measure.
+  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
+  const E g = std::sqrt(gx * gx + gy * gy);
+  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
+  const E u2 = ux * ux + uy * uy;
+  const E u = std::sqrt(u2);
+  const E alpha = u2 - (ux * gx + uy * gy);
+  const E cross2 = 2 * (gx * uy - gy * ux);
+  const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
+  const E slack_cross = kArithmetic * u * g * 2;
+  if (!(std::fabs(cross2) > slack_cross)) return true;
+  const E t = alpha / cross2;
+  const E reach =
+      (slack_alpha + std::fabs(t) * slack_cross) / (std::fabs(cross2) - slack_cross) *
+          (1 + kOneRounding) +
+      kOneRounding * std::fabs(t) +
+      E{CentreError(Amplification(a, j))} / (g * (1 - kOneRounding)) * (1 + kOneRounding);
+  if (!(reach < std::numeric_limits<E>::infinity())) return true;
+  const E lo = t - reach, hi = t + reach;
+  for (int s = 0; s < verdict.spans; ++s) {
+    const auto& span = verdict.open[static_cast<std::size_t>(s)];
+    if (!(hi < E{span[0]} || lo > E{span[1]})) return true;
+  }
+  return false;
 }
 
 }  // namespace bestcircle::fast

@@ -28,6 +28,7 @@ class PencilCover {
 
   // What the witnesses leave open of a pair's triples.
   struct Verdict {
+    static constexpr int kMostSpans = 8;
     // A radius below which no triple (a, j, k) of the class, whatever k, has
     // every witness but k counted inside its circle; infinite when none at
     // all has. So only a third corner whose circle is at least that large, or
@@ -36,12 +37,22 @@ class PencilCover {
     // Where it is not infinite, the parameter t of a circle of the pencil
     // that the witnesses do not rule out: the best place to look for another.
     double t = 0;
+    // The parameters left open, as closed spans; `spans` is -1 where they
+    // are too many to list, or every one may be open.
+    std::array<std::array<double, 2>, kMostSpans> open{};
+    int spans = 0;
   };
   // `witnesses` are positions off the line from a to j, none of them a or j;
   // null entries are skipped. Needs a.X != j.X, so that the centre's X comes
   // from the first pair's bisector; leaves every circle open otherwise.
   Verdict Judge(const TRealPoint& a, const TRealPoint& j,
                 std::span<const TRealPoint* const> witnesses) const;
+
+  // Whether the triple (a, j, k) of the class may have a circle the verdict
+  // leaves open: the pencil's circle near the routine's lies within the
+  // centre's error of the exact one, in t.
+  bool MayBeOpen(const Verdict& verdict, const TRealPoint& a, const TRealPoint& j,
+                 const TRealPoint& k) const;
 
  private:
   // The least power, with respect to a circle of the pencil of radius up to
@@ -51,13 +62,15 @@ class PencilCover {
   // A bound on the radius of the pencil's circle near the routine's for
   // every triple of the class whose first pair has this amplification.
   double WidestRadius(double amplification) const;
+  // A bound on the centre's error, the same way.
+  double CentreError(double amplification) const;
 
   static constexpr int kLeastRadiusExponent = -80;
   static constexpr int kLargestAmplificationExponent = 40;
 
   SetFacts set_;
   // By amplification exponent up to kLargestAmplificationExponent.
-  std::vector<double> widest_;
+  std::vector<double> widest_, centre_error_;
   // By radius exponent from kLeastRadiusExponent, in units of S.
   std::vector<double> power_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +32,10 @@ struct Search {
   // The same, with the third corner's position and coordinates at hand: the
   // passes that find third corners by position read them in sequence, where
   // looking them up by index would read memory all over the points.
+  // `floor` raises the bar for a pass that only looks for counts that high.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t qk,
-                const TRealPoint& p3) const {
-    const std::int32_t need = incumbent.Need(i);
+                const TRealPoint& p3, std::int32_t floor = 0) const {
+    const std::int32_t need = std::max(incumbent.Need(i), floor);
     const auto n = static_cast<std::int32_t>(positions.point_count());
     if (need > n - 3) return;
     const TRealPoint &p1 = Point(i), &p2 = Point(j);
