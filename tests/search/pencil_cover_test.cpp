@@ -2,7 +2,8 @@
 // sets near one circle, where many triples hold many points, every routine
 // circle through a and j whose third corner is of the class, and that counts
 // every witness but its own third corner inside, is at least as large as the
-// verdict's radius.
+// verdict's radius, and its third corner may lie where the verdict leaves
+// circles open.
 
 #include "fast/pencil_cover.h"
 
@@ -58,7 +59,7 @@ class PencilCoverTest : public ::testing::TestWithParam<NearCircle> {};
 TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
   const NearCircle& c = GetParam();
   std::mt19937_64 rng(static_cast<std::uint64_t>(c.radius * 1000 + c.jitter * 1e15 + c.offset));
-  std::int64_t checked = 0, large = 0, ruled_out = 0;
+  std::int64_t checked = 0, large = 0, ruled_out = 0, listed = 0;
   for (int s = 0; s < 24; ++s) {
     const std::vector<TRealPoint> points = Generate(c, 8 + rng() % 7, rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
@@ -106,6 +107,11 @@ TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
                 << "set " << s << ", triple (" << ia << "," << ij << "," << ik << ") of\n"
                 << ::testing::PrintToString(points.size()) << " points; radius " << circle->R
                 << ", " << witnesses.size() << " witnesses";
+            // Nor leave out the third corner where it lists what is open.
+            ASSERT_TRUE(cover.MayBeOpen(verdict, a, j, k))
+                << "set " << s << ", triple (" << ia << "," << ij << "," << ik << "), "
+                << verdict.spans << " spans open";
+            if (verdict.spans > 0) ++listed;
           }
         }
       }
@@ -115,6 +121,7 @@ TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
   EXPECT_GT(checked, 1000);
   EXPECT_GT(large, checked / 4);
   EXPECT_GT(ruled_out, 0);
+  EXPECT_GT(listed, checked / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(NearCircles, PencilCoverTest,
