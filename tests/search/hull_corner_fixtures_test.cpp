@@ -1,11 +1,12 @@
-// Two sets where the rounding of the count decides which of the circles
-// through nearly cocircular hull points wins. Both are 50 points on an
-// ellipse with one point moved onto the circle of the triple (0, 12, 25) by a
-// few units in the last place; each test first checks that the set still
-// shows what it is there for, in quadruple precision.
+// Sets where the rounding of the count decides which of the circles through
+// nearly cocircular hull points wins: 50 points on an ellipse with one point
+// moved onto the circle of the triple (0, 12, 25) by a few units in the last
+// place, and a convex set whose winner is a thin triple. Each test first
+// checks that the set still shows what it is there for.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -176,6 +177,77 @@ TEST(HullCornerFixtureTest, FourPointsWithinRoundingOfOneCircle) {
   ASSERT_TRUE(reference);
   ASSERT_EQ(reference->j, 12);
   ASSERT_EQ(reference->k, 25);
+  ExpectTheReference(points, *reference);
+}
+
+// Four points along one flat side of a convex set, within 10^-8 of a line of
+// length 1, the rest on an arc above it. The winner holds every other point
+// with three of the flat ones, and its angle at the first corner is far below
+// 2^-16: a thin triple, which only the thin windows about each pair's line
+// find.
+TEST(HullCornerFixtureTest, ThinWinnerAlongAFlatSide) {
+  const std::vector<TRealPoint> points{
+      {0x0p+0, 0x0p+0},
+      {0x1.cd6416420861ep-3, -0x1p-27},
+      {0x1.5a13c88d7ed04p-1, -0x1.4p-27},
+      {0x1p+0, 0x0p+0},
+      {0x1.fa3c782060ddp-6, 0x1.14af234e4d453p-3},
+      {0x1.9f9a01188f9a8p-5, 0x1.5ee3ce389b9b2p-3},
+      {0x1.895a8503a925ep-1, 0x1.5153dade9f26ap-2},
+      {0x1.c661ed8b2ee16p-1, 0x1.f94d44226764cp-3},
+      {0x1.0189821eefa54p-3, 0x1.09144320cf496p-2},
+      {0x1.8953546f19bp-7, 0x1.5c402084961d2p-4},
+      {0x1.36e9718b49ee2p-1, 0x1.866e7581fc927p-2},
+      {0x1.88964553b51f6p-3, 0x1.3ab2b62d6dde2p-2},
+      {0x1.f5465b0eee762p-1, 0x1.c9f73f82df70ap-4},
+      {0x1.9082572b1db8cp-3, 0x1.3d18905134f09p-2},
+      {0x1.bb2d0731b1d0ep-3, 0x1.493618f14f988p-2},
+      {0x1.01cd84c02f9a4p-4, 0x1.844fc942a975bp-3},
+      {0x1.a851a70fe9724p-2, 0x1.89d49bacbcef4p-2},
+      {0x1.fc9f3f89f9929p-1, 0x1.02e3ff6f913fcp-4},
+      {0x1.dcc7d00e4099ep-1, 0x1.94ae8b9277cdfp-3},
+      {0x1.8bb0a8174fbd9p-2, 0x1.8548ec2b5ba0ep-2},
+      {0x1.c2fa930651c8p-1, 0x1.0307e190ba377p-2},
+      {0x1.a6740a2c9f5fp-6, 0x1.fad6b82144887p-4},
+      {0x1.01c92cb08165p-1, 0x1.8fb9d9134f4bcp-2},
+      {0x1.684750861c044p-3, 0x1.306607158ce4ap-2},
+      {0x1.a562298680c1p-1, 0x1.311f9527752b2p-2},
+      {0x1.dbfffd04cc7p-4, 0x1.0036762dc560cp-2},
+      {0x1.f0bb634dbe4bep-2, 0x1.8f8ed40029f0dp-2},
+      {0x1.49841cfdb5d4p-7, 0x1.3f1116d76b2a1p-4},
+      {0x1.8996d387783b6p-1, 0x1.5117e94fdcd29p-2},
+      {0x1.e035c4de5f3c4p-1, 0x1.81dac24eb1644p-3},
+      {0x1.812f9eaa43c8p-6, 0x1.e488189388ec3p-4},
+      {0x1.b5057c97bc2cp-7, 0x1.6ed669367d23cp-4},
+      {0x1.c2737f0ede66cp-3, 0x1.4b263b793e877p-2},
+      {0x1.3231d7b31c478p-5, 0x1.2f4b722a47acp-3},
+      {0x1.8f617c5ad188cp-3, 0x1.3cc1e3bca26d9p-2},
+      {0x1.ce242c304e90fp-1, 0x1.da0bdf42ba415p-3},
+      {0x1.7386837992bcp-6, 0x1.dc10b4838954fp-4},
+      {0x1.b3fb7d0719f45p-1, 0x1.1c4409ed052dbp-2},
+      {0x1.d71f8777ba6c9p-1, 0x1.b1614628fbb24p-3},
+      {0x1.80b5d293e017p-3, 0x1.3843ee7411ea2p-2},
+      {0x1.d8d27490722a6p-3, 0x1.50e38cd53238cp-2},
+      {0x1.f45f659f9f448p-1, 0x1.dc68c6a5ffb45p-4},
+      {0x1.5962f6b6013a5p-1, 0x1.76939e82d1171p-2},
+      {0x1.c3168633a7ed6p-1, 0x1.02d48d0f9654cp-2},
+      {0x1.eb9054adfca42p-1, 0x1.39019bff1fe7ep-3},
+      {0x1.ca47398903ac8p-5, 0x1.6f73fb4b57968p-3},
+      {0x1.11cb90a27ac34p-4, 0x1.8f570c53a4ad1p-3},
+      {0x1.fb0663490cdd6p-1, 0x1.39b1ab53075f6p-4},
+      {0x1.f1a820c3d6058p-1, 0x1.07d8c27ab973cp-3},
+      {0x1.0dc18706de94dp-2, 0x1.6029e070a5ee7p-2},
+  };
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->i, 0);
+  ASSERT_EQ(reference->j, 1);
+  ASSERT_EQ(reference->k, 2);
+  ASSERT_EQ(reference->count, 47);
+  const long double ax = points[1].X, ay = points[1].Y, bx = points[2].X, by = points[2].Y;
+  const long double sine =
+      (ax * by - ay * bx) / std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+  ASSERT_LT(std::fabs(sine), 0x1p-16L);
   ExpectTheReference(points, *reference);
 }
 

@@ -51,6 +51,7 @@ enum class Shape {
   kConcentric,  // two circles, radii 1 and 0.6, jittered by `jitter`
   kPixels,      // a circle of radius 500 pixels, rounded to whole pixels
   kDegrees,     // a small circle in degrees with six decimals
+  kFlatSide,    // a few points first, along a side within 10^-6 of a line, then an arc above it
 };
 
 struct HullCase {
@@ -75,6 +76,11 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
   const double ct = std::cos(tilt), st = std::sin(tilt);
   const double squash = 0.25 + 0.75 * Unit(rng);
   const double arc = (0.1 + 0.4 * Unit(rng)) * std::numbers::pi;
+  // The flat side's points lie on a circle of radius 10^5 to 10^8 through
+  // (0, 0) and (1, 0), below the line, so that its triples are thin.
+  const double flat_radius = std::pow(10.0, 5 + 3 * Unit(rng));
+  const double flat_centre = std::sqrt(flat_radius * flat_radius - 0.25);
+  const std::size_t flat = 3 + rng() % 4;
   for (std::size_t t = 0; t < n; ++t) {
     const double angle = 2 * std::numbers::pi * Unit(rng);
     const double wobble = 1 + c.jitter * (2 * Unit(rng) - 1);
@@ -110,6 +116,18 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
       case Shape::kPixels:
         x = std::round(960 + 500 * std::cos(angle));
         y = std::round(540 + 500 * std::sin(angle));
+        break;
+      case Shape::kFlatSide:
+        if (t < flat) {
+          x = t == 0 ? 0 : (t == flat - 1 ? 1 : Unit(rng));
+          y = t == 0 || t == flat - 1
+                  ? 0
+                  : flat_centre - std::sqrt(flat_radius * flat_radius - (x - 0.5) * (x - 0.5));
+        } else {
+          const double along = std::numbers::pi * (0.02 + 0.96 * Unit(rng));
+          x = 0.5 - 0.5 * std::cos(along);
+          y = (0.3 + squash) * std::sin(along);
+        }
         break;
       case Shape::kDegrees:
         x = Round(55.75 + 0.05 * wobble * std::cos(angle), 1e-6);
@@ -165,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HullCase{"Concentric", Shape::kConcentric, 1e-9, 0, 60, 100, 3, true, 112},
                       HullCase{"Pixels", Shape::kPixels, 0, 0, 60, 120, 3, false, 113},
                       HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
+                      HullCase{"FlatSide", Shape::kFlatSide, 0, 0, 50, 70, 24, true, 117},
                       HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
                       HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
     [](const ::testing::TestParamInfo<HullCase>& param) { return std::string(param.param.name); });
