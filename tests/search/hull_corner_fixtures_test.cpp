@@ -13,18 +13,14 @@
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/circle.h"
-#include "fast/error_model.h"
-#include "fast/incumbent.h"
-#include "fast/passes.h"
-#include "fast/positions.h"
-#include "fast/screen.h"
-#include "fast/search_step.h"
+#include "pass_alone.h"
 #include "search_expectations.h"
 
 namespace bestcircle {
 namespace {
 
 using testing_support::Difference;
+using testing_support::HullCornerPassAlone;
 using Quad = __float128;
 
 // On an ellipse, in general position: the winner of these 50 alone is
@@ -121,21 +117,9 @@ std::int32_t ComputedCount(const std::vector<TRealPoint>& p, std::size_t i, std:
   return circle ? CountInside(p, *circle, i, j, k) : -1;
 }
 
-// The pass alone from an empty incumbent, as in hull_corner_pass_test.cpp.
-std::optional<std::optional<BestCircle>> PassAlone(const std::vector<TRealPoint>& points) {
-  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
-  const auto n = static_cast<std::int32_t>(points.size());
-  fast::Incumbent incumbent(n);
-  const fast::SetFacts set = fast::StudySet(positions);
-  const fast::Screen screen(positions, set, n);
-  const fast::Search search{positions, screen, incumbent};
-  if (!fast::HullCornerPass(search, set)) return std::nullopt;
-  return incumbent.Result();
-}
-
 void ExpectTheReference(const std::vector<TRealPoint>& points, const BestCircle& reference) {
   EXPECT_FALSE(Difference(FindBestCircle(points), reference));
-  const auto alone = PassAlone(points);
+  const auto alone = HullCornerPassAlone(points);
   ASSERT_TRUE(alone) << "the pass leaves the set to the others";
   EXPECT_FALSE(Difference(*alone, reference)) << *Difference(*alone, reference);
 }

@@ -14,12 +14,7 @@
 #include <vector>
 
 #include "bestcircle/best_circle.h"
-#include "fast/error_model.h"
-#include "fast/incumbent.h"
-#include "fast/passes.h"
-#include "fast/positions.h"
-#include "fast/screen.h"
-#include "fast/search_step.h"
+#include "pass_alone.h"
 #include "point_families.h"
 #include "search_expectations.h"
 
@@ -29,19 +24,7 @@ namespace {
 using families::Unit;
 using testing_support::Describe;
 using testing_support::Difference;
-
-// The pass alone, as the engine runs it where the layers rule nothing out,
-// but without a seed: empty where it leaves the set to the other passes.
-std::optional<std::optional<BestCircle>> PassAlone(const std::vector<TRealPoint>& points) {
-  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
-  const auto n = static_cast<std::int32_t>(points.size());
-  fast::Incumbent incumbent(n);
-  const fast::SetFacts set = fast::StudySet(positions);
-  const fast::Screen screen(positions, set, n);
-  const fast::Search search{positions, screen, incumbent};
-  if (!fast::HullCornerPass(search, set)) return std::nullopt;
-  return incumbent.Result();
-}
+using testing_support::HullCornerPassAlone;
 
 enum class Shape {
   kEllipse,     // rotated, off-centre, axes up to 1:4
@@ -152,7 +135,7 @@ TEST_P(HullCornerPassTest, ClaimsOnlyTheReferenceResult) {
     const auto fast = FindBestCircle(points);
     const auto difference = Difference(fast, reference);
     ASSERT_FALSE(difference) << "set " << s << ": " << *difference << "\n" << Describe(points);
-    const auto alone = PassAlone(points);
+    const auto alone = HullCornerPassAlone(points);
     if (!alone) continue;
     ++settled;
     const auto claimed = Difference(*alone, reference);
