@@ -27,14 +27,15 @@ using testing_support::Difference;
 using testing_support::HullCornerPassAlone;
 
 enum class Shape {
-  kEllipse,     // rotated, off-centre, axes up to 1:4
-  kParabola,    // y = x^2 over an interval
-  kCircle,      // radius jittered by `jitter` relative
-  kMetreArc,    // an arc of a 2 km circle in metres, two decimals, 2 cm scatter
-  kConcentric,  // two circles, radii 1 and 0.6, jittered by `jitter`
-  kPixels,      // a circle of radius 500 pixels, rounded to whole pixels
-  kDegrees,     // a small circle in degrees with six decimals
-  kFlatSide,    // a few points first, along a side within 10^-6 of a line, then an arc above it
+  kEllipse,      // rotated, off-centre, axes up to 1:4
+  kParabola,     // y = x^2 over an interval
+  kCircle,       // radius jittered by `jitter` relative
+  kMetreArc,     // an arc of a 2 km circle in metres, two decimals, 2 cm scatter
+  kConcentric,   // two circles, radii 1 and 0.6, jittered by `jitter`
+  kPixels,       // a circle of radius 500 pixels, rounded to whole pixels
+  kDegrees,      // a small circle in degrees with six decimals
+  kFlatSide,     // a few points first, along a side within 10^-6 of a line, then an arc above it
+  kBulgingSide,  // the same with a side that bulges by 10^-5 to 10^-3
 };
 
 struct HullCase {
@@ -60,8 +61,11 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
   const double squash = 0.25 + 0.75 * Unit(rng);
   const double arc = (0.1 + 0.4 * Unit(rng)) * std::numbers::pi;
   // The flat side's points lie on a circle of radius 10^5 to 10^8 through
-  // (0, 0) and (1, 0), below the line, so that its triples are thin.
-  const double flat_radius = std::pow(10.0, 5 + 3 * Unit(rng));
+  // (0, 0) and (1, 0), below the line, so that its triples are thin; a
+  // bulging side's on one of 10^2 to 10^4, whose triples are not, but whose
+  // circles are much larger than the set.
+  const double flat_radius = c.shape == Shape::kFlatSide ? std::pow(10.0, 5 + 3 * Unit(rng))
+                                                         : std::pow(10.0, 2 + 2 * Unit(rng));
   const double flat_centre = std::sqrt(flat_radius * flat_radius - 0.25);
   const std::size_t flat = 3 + rng() % 4;
   for (std::size_t t = 0; t < n; ++t) {
@@ -101,6 +105,7 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
         y = std::round(540 + 500 * std::sin(angle));
         break;
       case Shape::kFlatSide:
+      case Shape::kBulgingSide:
         if (t < flat) {
           x = t == 0 ? 0 : (t == flat - 1 ? 1 : Unit(rng));
           y = t == 0 || t == flat - 1
@@ -160,13 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HullCase{"CircleJitter1e8", Shape::kCircle, 1e-8, 0, 60, 120, 3, true, 107},
                       HullCase{"CircleJitter1e6", Shape::kCircle, 1e-6, 0, 60, 120, 3, true, 108},
                       HullCase{"CircleJitter1e4", Shape::kCircle, 1e-4, 0, 60, 120, 4, true, 109},
-                      HullCase{"CircleJitterFarOut", Shape::kCircle, 1e-9, 1e5, 60, 100, 3, true,
+                      HullCase{"CircleJitterFarOut", Shape::kCircle, 1e-9, 1e5, 60, 100, 3, false,
                                110},
                       HullCase{"MetreArc", Shape::kMetreArc, 0, 0, 60, 120, 4, true, 111},
                       HullCase{"Concentric", Shape::kConcentric, 1e-9, 0, 60, 100, 3, true, 112},
                       HullCase{"Pixels", Shape::kPixels, 0, 0, 60, 120, 3, false, 113},
                       HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
                       HullCase{"FlatSide", Shape::kFlatSide, 0, 0, 50, 70, 24, true, 117},
+                      HullCase{"BulgingSide", Shape::kBulgingSide, 0, 0, 50, 70, 24, true, 118},
                       HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
                       HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
     [](const ::testing::TestParamInfo<HullCase>& param) { return std::string(param.param.name); });
