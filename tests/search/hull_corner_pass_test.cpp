@@ -160,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HullCase{"EllipseFarOut", Shape::kEllipse, 0, 1e6, 60, 120, 3, true, 102},
                       HullCase{"Parabola", Shape::kParabola, 0, 0, 60, 120, 4, true, 103},
                       HullCase{"ParabolaFarOut", Shape::kParabola, 0, 1e4, 60, 100, 3, true, 104},
+                      // Every point within rounding of one circle: the pass
+                      // gives most of these up, but must not claim a wrong one.
+                      HullCase{"OnTheCircle", Shape::kCircle, 0, 0, 48, 64, 4, false, 119},
                       HullCase{"CircleJitter1e12", Shape::kCircle, 1e-12, 0, 60, 120, 4, true, 105},
                       HullCase{"CircleJitter1e10", Shape::kCircle, 1e-10, 0, 60, 120, 3, true, 106},
                       HullCase{"CircleJitter1e8", Shape::kCircle, 1e-8, 0, 60, 120, 3, true, 107},
