@@ -27,14 +27,14 @@ using testing_support::Difference;
 using testing_support::HullCornerPassAlone;
 
 enum class Shape {
-  kEllipse,      // rotated, off-centre, axes up to 1:4
-  kParabola,     // y = x^2 over an interval
-  kCircle,       // radius jittered by `jitter` relative
-  kMetreArc,     // an arc of a 2 km circle in metres, two decimals, 2 cm scatter
-  kConcentric,   // two circles, radii 1 and 0.6, jittered by `jitter`
-  kPixels,       // a circle of radius 500 pixels, rounded to whole pixels
-  kDegrees,      // a small circle in degrees with six decimals
-  kFlatSide,     // a few points first, along a side within 10^-6 of a line, then an arc above it
+  kEllipse,     // rotated, off-centre, axes up to 1:4
+  kParabola,    // y = x^2 over an interval
+  kCircle,      // radius jittered by `jitter` relative
+  kMetreArc,    // an arc of a 2 km circle in metres, two decimals, 2 cm scatter
+  kConcentric,  // two circles, radii 1 and 0.6, jittered by `jitter`
+  kPixels,      // a circle of radius 500 pixels, rounded to whole pixels
+  kDegrees,     // a small circle in degrees with six decimals
+  kFlatSide,  // a few points first, along a side within about 10^-6 of a line, then an arc above it
   kBulgingSide,  // the same with a side that bulges by 10^-5 to 10^-3
 };
 
