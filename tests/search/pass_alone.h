@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "fast/error_model.h"
+#include "fast/incumbent.h"
+#include "fast/passes.h"
+#include "fast/positions.h"
+#include "fast/screen.h"
+#include "fast/search_step.h"
+
+namespace bestcircle::testing_support {
+
+// The pass over first corners alone, as the engine runs it where the layers
+// rule nothing out, but from an empty incumbent: empty where it leaves the
+// set to the other passes, else the result it claims.
+inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
+    const std::vector<TRealPoint>& points) {
+  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
+  const auto n = static_cast<std::int32_t>(points.size());
+  fast::Incumbent incumbent(n);
+  const fast::SetFacts set = fast::StudySet(positions);
+  const fast::Screen screen(positions, set, n);
+  const fast::Search search{positions, screen, incumbent};
+  if (!fast::HullCornerPass(search, set)) return std::nullopt;
+  return incumbent.Result();
+}
+
+}  // namespace bestcircle::testing_support

@@ -1,0 +1,141 @@
+// The witnesses of a pair never rule out a circle that holds them: on small
+// sets near one circle, where many triples hold many points, every routine
+// circle through a and j whose third corner is of the class, and that counts
+// every witness but its own third corner inside, is at least as large as the
+// verdict's radius, and its third corner may lie where the verdict leaves
+// circles open.
+
+#include "fast/pencil_cover.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "bestcircle/circle.h"
+#include "fast/error_model.h"
+#include "fast/positions.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+using families::Unit;
+
+constexpr double kClassLambda = 0x1p15;
+
+struct NearCircle {
+  const char* name;
+  double radius;
+  double offset;  // added to both coordinates
+  double jitter;  // relative, of the radius
+  double unit;    // the coordinates' rounding; 0 for none
+};
+
+std::vector<TRealPoint> Generate(const NearCircle& c, std::size_t n, std::mt19937_64& rng) {
+  std::vector<TRealPoint> points;
+  // An arc of random length, so that some sets are far from a full circle.
+  const double from = 2 * std::numbers::pi * Unit(rng);
+  const double arc = (0.3 + 1.7 * Unit(rng)) * std::numbers::pi;
+  for (std::size_t t = 0; t < n; ++t) {
+    const double angle = from + arc * Unit(rng);
+    const double radius = c.radius * (1 + c.jitter * (2 * Unit(rng) - 1));
+    double x = c.offset + radius * std::cos(angle), y = c.offset + radius * std::sin(angle);
+    if (c.unit > 0) {
+      x = std::round(x / c.unit) * c.unit;
+      y = std::round(y / c.unit) * c.unit;
+    }
+    points.push_back({x, y});
+  }
+  return points;
+}
+
+class PencilCoverTest : public ::testing::TestWithParam<NearCircle> {};
+
+TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
+  const NearCircle& c = GetParam();
+  std::mt19937_64 rng(static_cast<std::uint64_t>(c.radius * 1000 + c.jitter * 1e15 + c.offset));
+  std::int64_t checked = 0, large = 0, ruled_out = 0, listed = 0;
+  for (int s = 0; s < 24; ++s) {
+    const std::vector<TRealPoint> points = Generate(c, 8 + rng() % 7, rng);
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    const SetFacts set = StudySet(positions);
+    const PencilCover cover(set, kClassLambda);
+    const std::size_t n = points.size();
+    for (std::size_t ia = 0; ia < n; ++ia) {
+      for (std::size_t ij = 0; ij < n; ++ij) {
+        const TRealPoint &a = points[ia], &j = points[ij];
+        if (ia == ij || a.X == j.X) continue;
+        // Every other point as a witness: no circle of the pair holds them
+        // all unless the pair is an edge of the set's farthest-point
+        // triangulation.
+        std::vector<const TRealPoint*> others;
+        for (std::size_t m = 0; m < n; ++m) {
+          if (m != ia && m != ij) others.push_back(&points[m]);
+        }
+        if (cover.Judge(a, j, others).from > 0) ++ruled_out;
+        for (std::size_t ik = 0; ik < n; ++ik) {
+          if (ik == ia || ik == ij) continue;
+          const TRealPoint& k = points[ik];
+          if (!(EstimateTriple(a, j, k).LambdaBound() <= kClassLambda)) continue;
+          const auto circle = CircleThrough(a, j, k);
+          if (!circle) continue;
+          std::vector<const TRealPoint*> inside;
+          for (std::size_t m = 0; m < n; ++m) {
+            if (m != ia && m != ij && m != ik && StrictlyInside(*circle, points[m])) {
+              inside.push_back(&points[m]);
+            }
+          }
+          // A few subsets of the points counted inside, with and without k
+          // itself, in random order.
+          for (int w = 0; w < 4; ++w) {
+            std::vector<const TRealPoint*> witnesses;
+            for (const TRealPoint* p : inside) {
+              if (w == 0 || rng() % 2 == 0) witnesses.push_back(p);
+            }
+            if (w % 2 == 1) witnesses.push_back(&k);
+            if (w >= 2) witnesses.push_back(nullptr);
+            std::shuffle(witnesses.begin(), witnesses.end(), rng);
+            const PencilCover::Verdict verdict = cover.Judge(a, j, witnesses);
+            ++checked;
+            if (verdict.from > 0) ++large;
+            ASSERT_LE(verdict.from, circle->R * (1 + 1e-9))
+                << "set " << s << ", triple (" << ia << "," << ij << "," << ik << ") of\n"
+                << ::testing::PrintToString(points.size()) << " points; radius " << circle->R
+                << ", " << witnesses.size() << " witnesses";
+            // Nor leave out the third corner where it lists what is open.
+            ASSERT_TRUE(cover.MayBeOpen(verdict, a, j, k))
+                << "set " << s << ", triple (" << ia << "," << ij << "," << ik << "), "
+                << verdict.spans << " spans open";
+            if (verdict.spans > 0) ++listed;
+          }
+        }
+      }
+    }
+  }
+  // Else the verdicts would be trivially sound.
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(large, checked / 4);
+  EXPECT_GT(ruled_out, 0);
+  EXPECT_GT(listed, checked / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(NearCircles, PencilCoverTest,
+                         ::testing::Values(NearCircle{"OnTheUnitCircle", 1, 0, 0, 0},
+                                           NearCircle{"Jitter1e15", 1, 0, 1e-15, 0},
+                                           NearCircle{"Jitter1e12", 0.5, 0.5, 1e-12, 0},
+                                           NearCircle{"Jitter1e9", 3, 0, 1e-9, 0},
+                                           NearCircle{"Jitter1e6", 1, 0, 1e-6, 0},
+                                           NearCircle{"FarOut", 1, 1e7, 1e-14, 0},
+                                           NearCircle{"Metres", 2000, 5e5, 1e-5, 0.01},
+                                           NearCircle{"Pixels", 400, 600, 0, 1}),
+                         [](const ::testing::TestParamInfo<NearCircle>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace bestcircle::fast
