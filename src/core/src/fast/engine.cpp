@@ -34,6 +34,12 @@
 //  (I5) where the layers rule nothing out, two of its corners lie on one
 //       row or column, and more than n - 3 - c0 points of that line lie
 //       beyond them by more than the rounding reaches (axis_lines.cpp).
+//  (I6) where the layers rule nothing out at the seed, a triple that holds
+//       every other point has, for its first two corners, a pencil of
+//       circles that no witness rules out at its own circle's t; the first
+//       corners' pass tries every such triple of each first corner in turn,
+//       and is done once the incumbent holds every other point and no
+//       earlier first corner is left (hull_corner_pass.cpp).
 // Where the layers rule nothing out (small or degenerate sets), every other
 // triple is evaluated: that pass is exact by (I1), (I2) and (I5).
 namespace bestcircle::fast {

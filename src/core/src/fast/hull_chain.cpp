@@ -74,7 +74,18 @@ std::array<std::int32_t, 2> ChainBoxes::Farthest(double cx, double cy, double ox
     stack.pop_back();
     const Node& b = nodes_[n];
     if (!(b.lox <= b.hix)) continue;
-    if (!(reach(b) > std::min(most[0], most[1]))) continue;
+    // The sides of the line the box reaches, from its corners: it is looked
+    // into only where it may hold a vertex farther than that side's best.
+    bool sides[2] = {false, false};
+    for (const double x : {b.lox, b.hix}) {
+      for (const double y : {b.loy, b.hiy}) {
+        const double cross = dx * (y - oy) - dy * (x - ox);
+        sides[0] = sides[0] || !(cross < 0);
+        sides[1] = sides[1] || !(cross > 0);
+      }
+    }
+    const double far = reach(b);
+    if (!((sides[0] && far > most[0]) || (sides[1] && far > most[1]))) continue;
     if (n >= leaves_) {
       const auto q = chain_[n - leaves_];
       const TRealPoint& w = positions_.xy[static_cast<std::size_t>(q)];

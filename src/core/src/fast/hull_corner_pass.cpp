@@ -51,8 +51,10 @@ bool Thin(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k) {
   return !(std::fabs(cross) >= kSine * sizes * (1 + 0x1p-40L));
 }
 
-// Rounds of witnesses from the hull for a pair the star leaves open.
+// Rounds of witnesses from the hull for a pair the star leaves open, and the
+// last ones each thread keeps for the next pairs.
 constexpr int kHullRounds = 3;
+constexpr std::size_t kRecent = 2;
 
 // Outside the windows the angle at the first corner is at least kThinWindow
 // less the angles' error from its sine's zeros, so lambda* = 1 / (2 |sin|)
@@ -91,24 +93,30 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         const std::int32_t j = positions.FirstIndex(qj);
         if (j <= i) return;
         const TRealPoint& pj = positions.xy[static_cast<std::size_t>(qj)];
-        // The star's witnesses, then, while some circle stays open, the hull
-        // vertices most outside it on each side.
-        std::array<const TRealPoint*, CornerStar::kWitnesses + 2 * kHullRounds> witnesses{};
+        // The star's witnesses and the last ones the hull gave on this
+        // thread (neighbouring pairs tend to need the same), then, while some
+        // circle stays open, the hull vertices most outside it on each side.
+        std::array<const TRealPoint*, CornerStar::kWitnesses + kRecent + 2 * kHullRounds>
+            witnesses{};
         std::size_t count = 0;
-        for (const std::int32_t q : star.witnesses[r]) {
-          if (q >= 0 && q != qj) witnesses[count++] = &positions.xy[static_cast<std::size_t>(q)];
-        }
+        const auto add = [&](std::int32_t q) {
+          if (q < 0 || q == qj || static_cast<std::size_t>(q) >= positions.size()) return;
+          const TRealPoint* w = &positions.xy[static_cast<std::size_t>(q)];
+          if (std::find(witnesses.begin(), witnesses.begin() + count, w) ==
+              witnesses.begin() + count) {
+            witnesses[count++] = w;
+          }
+        };
+        for (const std::int32_t q : star.witnesses[r]) add(q);
+        thread_local std::array<std::int32_t, kRecent> recent{-1, -1};
+        for (const std::int32_t q : recent) add(q);
         PencilCover::Verdict verdict = cover.Judge(a, pj, {witnesses.data(), count});
         for (int round = 0; round < kHullRounds && verdict.from < kInfinity; ++round) {
           const std::size_t before = count;
-          for (const std::int32_t q : MostOutside(boxes, a, pj, verdict.t)) {
-            const TRealPoint* w = q >= 0 ? &positions.xy[static_cast<std::size_t>(q)] : nullptr;
-            if (w && std::find(witnesses.begin(), witnesses.begin() + count, w) ==
-                         witnesses.begin() + count) {
-              witnesses[count++] = w;
-            }
-          }
+          const std::array<std::int32_t, 2> most = MostOutside(boxes, a, pj, verdict.t);
+          for (const std::int32_t q : most) add(q);
           if (count == before) break;
+          recent = most;
           verdict = cover.Judge(a, pj, {witnesses.data(), count});
         }
         const std::span<const TRealPoint* const> listed{witnesses.data(), count};
