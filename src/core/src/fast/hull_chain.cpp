@@ -84,17 +84,17 @@ std::array<std::int32_t, 2> ChainBoxes::Farthest(double cx, double cy, double ox
         sides[1] = sides[1] || !(cross > 0);
       }
     }
-    const double far = reach(b);
-    if (!((sides[0] && far > most[0]) || (sides[1] && far > most[1]))) continue;
+    const double box_reach = reach(b);
+    if (!((sides[0] && box_reach > most[0]) || (sides[1] && box_reach > most[1]))) continue;
     if (n >= leaves_) {
       const auto q = chain_[n - leaves_];
       const TRealPoint& w = positions_.xy[static_cast<std::size_t>(q)];
       const double cross = dx * (w.Y - oy) - dy * (w.X - ox);
       if (cross == 0) continue;
       const std::size_t side = cross > 0 ? 0 : 1;
-      const double far = (w.X - cx) * (w.X - cx) + (w.Y - cy) * (w.Y - cy);
-      if (far > most[side]) {
-        most[side] = far;
+      const double distance = (w.X - cx) * (w.X - cx) + (w.Y - cy) * (w.Y - cy);
+      if (distance > most[side]) {
+        most[side] = distance;
         best[side] = q;
       }
       continue;
