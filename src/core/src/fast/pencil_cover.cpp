@@ -24,6 +24,10 @@ using E = Extended;
 
 constexpr E kArithmetic = 0x1p-58L;
 constexpr E kOneRounding = 0x1p-60L;  // a few extended roundings, with room
+// The radius, in spans, up to which the pencil is first judged in one band.
+constexpr double kInnerRadii = 64;
+// How much wider each band's t is than the one before.
+constexpr E kBandGrowth = 4;
 
 // What the pencil's powers of one witness need: alpha and the slope
 // |2 cross(g, u)|, as intervals.
@@ -213,6 +217,18 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   verdict.from = kInfinity;
   verdict.spans = 0;
   E t1 = 0, t2 = 1;
+  // Most pairs are settled for every circle up to a few times the set at
+  // once, and need the bands only beyond.
+  const E inner = std::max(E{1}, E{kInnerRadii * set_.span} / g_lo);
+  if (inner < t_max) {
+    const double power = PowerOutside(
+        static_cast<double>(g_hi * (E{0.5} + inner) * (1 + kOneRounding)) * (1 + 0x1p-50));
+    const auto [lo, hi] = Uncovered(l, r, -inner, inner, power);
+    if (!(lo < hi)) {
+      t1 = inner;
+      t2 = kBandGrowth * inner;
+    }
+  }
   for (;;) {
     E radius = g_hi * (E{0.5} + t2) * (1 + kOneRounding);
     const bool last = radius >= E{widest} || t2 >= t_max;
@@ -246,7 +262,7 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
     }
     if (last) return verdict;
     t1 = t2;
-    t2 *= 2;
+    t2 *= kBandGrowth;
   }
 }
 
