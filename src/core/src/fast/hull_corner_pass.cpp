@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "bestcircle/extended.h"
 #include "fast/corner_star.h"
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
@@ -25,8 +24,10 @@
 // position, and only the few pairs left uncovered try third corners: those
 // whose circle with the pair can be as large as the witnesses leave open,
 // which lie near the line from i to j, or every one. Thin triples (third
-// corner within kThinWindow of that line, as seen from i) have wide margins
-// and are always evaluated one by one; the star holds them next to j.
+// corner within kThinWindow of that line, as seen from i) have wide margins:
+// they are tried one by one unless the witnesses rule out the pair's circles
+// of every lambda; the star holds them next to j. A third corner is tried
+// only when no witness is certainly outside its circle.
 namespace bestcircle::fast {
 namespace {
 
@@ -37,19 +38,6 @@ constexpr int kMostFirstCorners = 64;
 // The third corners one first corner may try beyond its thin windows, in
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
-
-// Whether the angle at a between j and k may be within kThinWindow of 0 or of
-// a half-turn: its sine then falls below that of kThinWindow, within the
-// cross product's rounding. Triples outside are of the regular class.
-bool Thin(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k) {
-  using E = Extended;
-  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
-  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
-  const E cross = gx * uy - gy * ux;
-  const E sizes = std::sqrt((gx * gx + gy * gy) * (ux * ux + uy * uy));
-  static const E kSine = std::sin(E{kThinWindow});
-  return !(std::fabs(cross) >= kSine * sizes * (1 + 0x1p-40L));
-}
 
 // Rounds of witnesses from the hull for a pair the star leaves open, and the
 // last ones each thread keeps for the next pairs.
@@ -144,7 +132,7 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         // where the open circles are large.
         const auto open = [&](std::int32_t qk) {
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
-          if (qk != qj && !Thin(a, pj, pk) && cover.MayBeOpen(verdict, a, pj, pk)) evaluate(qk);
+          if (qk != qj && cover.MayBeOpen(verdict, a, pj, pk)) evaluate(qk);
         };
         const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
         const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;

@@ -240,7 +240,11 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
     for (const auto [lo, hi] : {Uncovered(l, r, t1, t2, power), Uncovered(l, r, -t2, -t1, power)}) {
       if (!(lo < hi)) continue;
       if (verdict.from == kInfinity) {
-        verdict.from = static_cast<double>(g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding));
+        // The pencil circle's radius, less how far the exact circle's centre
+        // can be from it.
+        const E least = g_lo * std::max(t1, E{0.5}) * (1 - kOneRounding) -
+                        E{CentreError(amplification)} * (1 + kOneRounding);
+        verdict.from = std::max(0.0, static_cast<double>(least) * (1 - 0x1p-50));
         verdict.t = static_cast<double>(lo / 2 + hi / 2);
       }
       const std::array<double, 2> span{Down(lo), Up(hi)};

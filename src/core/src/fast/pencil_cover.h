@@ -30,8 +30,9 @@ class PencilCover {
   struct Verdict {
     static constexpr int kMostSpans = 16;
     // A radius below which no triple (a, j, k) of the class, whatever k, has
-    // every witness but k counted inside its circle; infinite when none at
-    // all has. So only a third corner whose circle is at least that large, or
+    // every witness but k counted inside its circle (the exact circle's
+    // radius, the one |j - k| = 2 R sin of the angle at a holds for);
+    // infinite when none at all has. So only a third corner whose circle is at least that large, or
     // a witness, can still give the pair a triple that holds every point.
     double from = kInfinity;
     // Where it is not infinite, the parameter t of a circle of the pencil
