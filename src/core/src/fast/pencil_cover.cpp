@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "bestcircle/extended.h"
 
@@ -29,6 +30,21 @@ constexpr double kInnerRadii = 64;
 // How much wider each band's t is than the one before.
 constexpr E kBandGrowth = 4;
 
+// A point's power with respect to the pencil's circle of t, alpha - cross2 t,
+// as computed, with its arithmetic's bounds.
+struct Power {
+  E alpha, cross2;  // |w - a|^2 - <w - a, g>, and 2 cross(g, w - a)
+  E slack_alpha, slack_cross;
+};
+
+Power PowerOf(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w) {
+  const E ux = E{w.X} - E{a.X}, uy = E{w.Y} - E{a.Y};
+  const E u2 = ux * ux + uy * uy;
+  const E u = std::sqrt(u2);
+  return {u2 - (ux * gx + uy * gy), 2 * (gx * uy - gy * ux), kArithmetic * (u2 + u * g) * 2,
+          kArithmetic * u * g * 2};
+}
+
 // What the pencil's powers of one witness need: alpha and the slope
 // |2 cross(g, u)|, as intervals.
 struct Witness {
@@ -41,22 +57,49 @@ struct Witness {
 // one right of it a power that grows by it; one too near the line to tell is
 // not usable.
 Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, bool& left) {
-  const E ux = E{w.X} - E{a.X}, uy = E{w.Y} - E{a.Y};
-  const E u2 = ux * ux + uy * uy;
-  const E alpha = u2 - (ux * gx + uy * gy);
-  const E cross2 = 2 * (gx * uy - gy * ux);
-  const E u = std::sqrt(u2);
-  const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
-  const E slack_slope = kArithmetic * u * g * 2;
-  left = cross2 > 0;
-  const E slope = std::fabs(cross2);
+  const Power p = PowerOf(a, gx, gy, g, w);
+  left = p.cross2 > 0;
+  const E slope = std::fabs(p.cross2);
   Witness out;
-  out.alpha_lo = alpha - slack_alpha;
-  out.slope_lo = slope - slack_slope;
-  out.slope_hi = slope + slack_slope;
+  out.alpha_lo = p.alpha - p.slack_alpha;
+  out.slope_lo = slope - p.slack_cross;
+  out.slope_hi = slope + p.slack_cross;
   out.usable = std::isfinite(static_cast<double>(out.alpha_lo)) && out.slope_lo > 0 &&
                std::isfinite(static_cast<double>(out.slope_hi));
   return out;
+}
+
+// The t of the pencil's circle near the routine's for the triple (a, j, k),
+// as an interval: the exact circle's t, where k's power is zero, within the
+// arithmetic's bounds, widened by the centre's error over |g|. Empty where k
+// is too near the line from a to j to tell.
+std::optional<std::array<E, 2>> RoutineT(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& k,
+                                         double centre_error) {
+  const Power p = PowerOf(a, gx, gy, g, k);
+  const E g_lo = g * (1 - kOneRounding);
+  if (!(g_lo > 0) || !(std::fabs(p.cross2) > p.slack_cross)) return std::nullopt;
+  const E t = p.alpha / p.cross2;
+  const E reach = (p.slack_alpha + std::fabs(t) * p.slack_cross) /
+                      (std::fabs(p.cross2) - p.slack_cross) * (1 + kOneRounding) +
+                  kOneRounding * std::fabs(t) + E{centre_error} / g_lo * (1 + kOneRounding);
+  if (!(reach < std::numeric_limits<E>::infinity())) return std::nullopt;
+  return std::array<E, 2>{t - reach, t + reach};
+}
+
+// The least power, against a pencil circle of radius up to `radius`, of a
+// point certainly not counted inside the routine's circle near it: m (2 R + m),
+// m the pencil margin.
+double PowerBeyond(const SetFacts& set, double radius) {
+  const double margin = PencilMargin(set, radius);
+  const double power = RoundUp(margin * (2 * radius + margin));
+  return std::isfinite(power) ? power : kInfinity;
+}
+
+// The smallest e >= 0 with 2^e > v, for the tables by powers of two.
+int ExponentAbove(double v) {
+  int e = 0;
+  std::frexp(v, &e);
+  return std::max(e, 0);
 }
 
 // The witnesses of one side, as intervals.
@@ -139,41 +182,30 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
   int top = 0;
   std::frexp(widest / set.span * (1 + 0x1p-50), &top);
   for (int re = kLeastRadiusExponent; re <= top; ++re) {
-    const double radius = std::ldexp(set.span, re);
-    const double margin = PencilMargin(set, radius);
-    const double power = RoundUp(margin * (2 * radius + margin));
-    power_.push_back(std::isfinite(power) ? power : kInfinity);
+    power_.push_back(PowerBeyond(set, std::ldexp(set.span, re)));
   }
 }
 
+int PencilCover::AmplificationSlot(double amplification) {
+  const int ae = ExponentAbove(amplification);
+  return amplification >= 1 && ae <= kLargestAmplificationExponent ? ae : -1;
+}
+
 double PencilCover::WidestRadius(double amplification) const {
-  int ae = 0;
-  std::frexp(amplification, &ae);  // 2^ae > amplification
-  ae = std::max(ae, 0);
-  if (!(amplification >= 1) || ae > kLargestAmplificationExponent) return kInfinity;
-  return widest_[static_cast<std::size_t>(ae)];
+  const int ae = AmplificationSlot(amplification);
+  return ae < 0 ? kInfinity : widest_[static_cast<std::size_t>(ae)];
+}
+
+double PencilCover::CentreError(double amplification) const {
+  const int ae = AmplificationSlot(amplification);
+  return ae < 0 ? kInfinity : centre_error_[static_cast<std::size_t>(ae)];
 }
 
 const CornerBounds& PencilCover::BoundsUpTo(double lambda, double amplification) const {
   static const CornerBounds kNone;
-  int le = 0, ae = 0;
-  std::frexp(lambda, &le);  // 2^le > lambda
-  std::frexp(amplification, &ae);
-  le = std::max(le, 0);
-  ae = std::max(ae, 0);
-  if (!(lambda >= 0) || !(amplification >= 1) || le > kLargestLambdaExponent ||
-      ae > kLargestAmplificationExponent) {
-    return kNone;
-  }
+  const int le = ExponentAbove(lambda), ae = AmplificationSlot(amplification);
+  if (!(lambda >= 0) || le > kLargestLambdaExponent || ae < 0) return kNone;
   return bounds_[static_cast<std::size_t>(le * (kLargestAmplificationExponent + 1) + ae)];
-}
-
-double PencilCover::CentreError(double amplification) const {
-  int ae = 0;
-  std::frexp(amplification, &ae);
-  ae = std::max(ae, 0);
-  if (!(amplification >= 1) || ae > kLargestAmplificationExponent) return kInfinity;
-  return centre_error_[static_cast<std::size_t>(ae)];
 }
 
 double PencilCover::PowerOutside(double radius) const {
@@ -274,26 +306,11 @@ bool PencilCover::MayBeOpen(const Verdict& verdict, const TRealPoint& a, const T
                             const TRealPoint& k) const {
   if (verdict.from == kInfinity) return false;
   if (verdict.spans < 0) return true;
-  // The exact circle's t: where k's power is zero, alpha / (2 cross(g, u)),
-  // within the arithmetic's bounds of Measure.
   const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
-  const E g = std::sqrt(gx * gx + gy * gy);
-  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
-  const E u2 = ux * ux + uy * uy;
-  const E u = std::sqrt(u2);
-  const E alpha = u2 - (ux * gx + uy * gy);
-  const E cross2 = 2 * (gx * uy - gy * ux);
-  const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
-  const E slack_cross = kArithmetic * u * g * 2;
-  if (!(std::fabs(cross2) > slack_cross)) return true;
-  const E t = alpha / cross2;
-  const E reach =
-      (slack_alpha + std::fabs(t) * slack_cross) / (std::fabs(cross2) - slack_cross) *
-          (1 + kOneRounding) +
-      kOneRounding * std::fabs(t) +
-      E{CentreError(Amplification(a, j))} / (g * (1 - kOneRounding)) * (1 + kOneRounding);
-  if (!(reach < std::numeric_limits<E>::infinity())) return true;
-  const E lo = t - reach, hi = t + reach;
+  const auto t =
+      RoutineT(a, gx, gy, std::sqrt(gx * gx + gy * gy), k, CentreError(Amplification(a, j)));
+  if (!t) return true;
+  const auto [lo, hi] = *t;
   for (int s = 0; s < verdict.spans; ++s) {
     const auto& span = verdict.open[static_cast<std::size_t>(s)];
     if (!(hi < E{span[0]} || lo > E{span[1]})) return true;
@@ -311,29 +328,15 @@ bool PencilCover::RulesOutThird(const TRealPoint& a, const TRealPoint& j, const 
   if (!std::isfinite(bounds.radius)) return false;
   const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
   const E g = std::sqrt(gx * gx + gy * gy);
-  const E g_lo = g * (1 - kOneRounding);
-  const E ux = E{k.X} - E{a.X}, uy = E{k.Y} - E{a.Y};
-  const E u2 = ux * ux + uy * uy;
-  const E u = std::sqrt(u2);
-  const E alpha = u2 - (ux * gx + uy * gy);
-  const E cross2 = 2 * (gx * uy - gy * ux);
-  const E slack_alpha = kArithmetic * (u2 + u * g) * 2;
-  const E slack_cross = kArithmetic * u * g * 2;
-  if (!(g_lo > 0) || !(std::fabs(cross2) > slack_cross)) return false;
-  // The exact circle's t, then the pencil circle's near the routine's.
-  const E t = alpha / cross2;
-  const E reach = (slack_alpha + std::fabs(t) * slack_cross) / (std::fabs(cross2) - slack_cross) *
-                      (1 + kOneRounding) +
-                  kOneRounding * std::fabs(t) + E{bounds.centre_error} / g_lo * (1 + kOneRounding);
-  const E lo = t - reach, hi = t + reach;
+  const auto t = RoutineT(a, gx, gy, g, k, bounds.centre_error);
+  if (!t) return false;
+  const auto [lo, hi] = *t;
   const E stored = E{bounds.radius} + PencilMargin(set_, bounds.radius);
   const E widest =
       std::min(stored, g * (1 + kOneRounding) * (E{0.5} + std::max(std::fabs(lo), std::fabs(hi))) *
                            (1 + kOneRounding));
-  const auto radius = static_cast<double>(widest) * (1 + 0x1p-50);
-  const double margin = PencilMargin(set_, radius);
-  const double power = RoundUp(margin * (2 * radius + margin));
-  if (!std::isfinite(power) || !(reach < std::numeric_limits<E>::infinity())) return false;
+  const double power = PowerBeyond(set_, static_cast<double>(widest) * (1 + 0x1p-50));
+  if (!std::isfinite(power)) return false;
   for (const TRealPoint* w : witnesses) {
     if (!w || w == &k) continue;
     bool left = false;

@@ -72,6 +72,8 @@ class PencilCover {
   double WidestRadius(double amplification) const;
   // A bound on the centre's error, the same way.
   double CentreError(double amplification) const;
+  // The slot of the tables by amplification exponent; -1 beyond them.
+  static int AmplificationSlot(double amplification);
   // The bounds of the triples whose lambda and first pair's amplification
   // are at most these, from a table by powers of two.
   const CornerBounds& BoundsUpTo(double lambda, double amplification) const;
