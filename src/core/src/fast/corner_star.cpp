@@ -92,13 +92,16 @@ std::pair<std::size_t, std::size_t> CornerStar::Between(double lo, double hi) co
 }
 
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
-                                     const std::vector<std::int32_t>& hull) {
-  const std::size_t m = positions.size();
-  if (m < 3 || !(span > 0)) return std::nullopt;
+                                     const std::vector<std::int32_t>& hull,
+                                     const std::vector<std::int32_t>* among) {
+  const std::size_t m = among ? among->size() + 1 : positions.size();
+  if (m < 2 || !(span > 0)) return std::nullopt;
   const TRealPoint p = positions.xy[static_cast<std::size_t>(a)];
   FillLater<Entry> entries(m - 1);
   ParallelLoop(m - 1, [&](std::size_t t) {
-    const std::size_t q = t < static_cast<std::size_t>(a) ? t : t + 1;
+    const std::size_t q = among                             ? static_cast<std::size_t>((*among)[t])
+                          : t < static_cast<std::size_t>(a) ? t
+                                                            : t + 1;
     entries[t] = {std::atan2(positions.xy[q].Y - p.Y, positions.xy[q].X - p.X),
                   static_cast<std::int32_t>(q)};
   });

@@ -45,10 +45,12 @@ struct CornerStar {
   std::pair<std::size_t, std::size_t> Between(double lo, double hi) const;
 };
 
-// Empty for fewer than three positions. `hull` is the positions' hull chain,
-// counter-clockwise.
+// Empty for fewer than two positions. `hull` is the positions' hull chain,
+// counter-clockwise. With `among`, only those positions (a not among them)
+// are entries.
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
-                                     const std::vector<std::int32_t>& hull);
+                                     const std::vector<std::int32_t>& hull,
+                                     const std::vector<std::int32_t>* among = nullptr);
 
 // The computed angles are within 2^-48 of the exact ones.
 inline constexpr double kNarrowerBy = 0x1p-40;

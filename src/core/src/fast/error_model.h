@@ -158,6 +158,10 @@ static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
 // however amplified, only moves it within that pencil of circles.
 double PencilMargin(const SetFacts& set, double radius);
 
+// The pencil margin of every triple with a circle whose first pair's X differ
+// and whose bisector amplification is at most `amplification`.
+double AnyPencilMargin(const SetFacts& set, double amplification);
+
 // The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();
 double AnyLambda();

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "fast/corner_reach.h"
 #include "fast/corner_star.h"
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
@@ -27,14 +28,21 @@
 // corner within kThinWindow of that line, as seen from i) have wide margins:
 // they are tried one by one unless the witnesses rule out the pair's circles
 // of every lambda; the star holds them next to j. A third corner is tried
-// only when no witness is certainly outside its circle.
+// only when no witness is certainly outside its circle. Where the hull has
+// few vertices, most first corners lie too deep inside it for any of their
+// pairs, and the others' stars hold only the second corners they can have:
+// their third corners then come from every position.
 namespace bestcircle::fast {
 namespace {
 
 // The half-width of the thin windows, as an angle at the first corner.
 constexpr double kThinWindow = 0x1p-16;
-// The first corners tried before the pass leaves the set to the others.
+// What the first corners may take, in stars of every position, before the
+// pass leaves the set to the others.
 constexpr int kMostFirstCorners = 64;
+// What a star of partners costs beside its share of the positions, in stars
+// of every position.
+constexpr double kPartnerStar = 0x1p-8;
 // The third corners one first corner may try beyond its thin windows, in
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
@@ -61,13 +69,27 @@ std::array<std::int32_t, 2> MostOutside(const ChainBoxes& hull, const TRealPoint
   return hull.Farthest(a.X + gx / 2 - t * gy, a.Y + gy / 2 + t * gx, a.X, a.Y, gx, gy);
 }
 
-// Every triple with first corner i that could hold every other point, or
-// false once it would take too many third corners.
-bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilCover& cover,
-                        const PencilCover& any, const ChainBoxes& boxes, const CornerStar& star,
-                        std::int32_t i) {
+// Whether the angle at a between pj and pk is within the half-width whose
+// sine is given of 0 or of a half-turn, or nearly: it admits every position
+// the star's windows of that half-width would.
+bool NearLine(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk, double sine) {
+  const double gx = pj.X - a.X, gy = pj.Y - a.Y, wx = pk.X - a.X, wy = pk.Y - a.Y;
+  const double room =
+      (sine * (1 + 0x1p-20) + 0x1p-36) * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
+  return std::fabs(gx * wy - gy * wx) <= room;
+}
+
+// Every triple with first corner i that could hold every other point, and
+// the share of the third corners it may try that it took; empty once it
+// would take too many. `whole`: the star holds every other position;
+// otherwise third corners come from all of them.
+std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& set,
+                                         const PencilCover& cover, const PencilCover& any,
+                                         const ChainBoxes& boxes, const CornerStar& star,
+                                         bool whole, std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
+  const std::int32_t qa = search.PositionOf(i);
   // Only triples that hold every other point matter here.
   const auto all_but_corners = static_cast<std::int32_t>(positions.point_count()) - 3;
   const std::int64_t budget = static_cast<std::int64_t>(kThirdsPerPoint * positions.size());
@@ -122,8 +144,28 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         }
         // Thin third corners, unless the witnesses rule out every circle of
         // the pair, thin ones included.
+        // Third corners near the line from i to j, from the star or from
+        // every position.
+        const auto near_line = [&](double half_width, auto&& each) {
+          if (whole) {
+            star.ForEachNearLine(r, half_width, [&](std::size_t s) { each(star.ids[s]); });
+            return true;
+          }
+          const auto all = static_cast<std::int64_t>(positions.size());
+          if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return false;
+          const double sine = std::sin(std::min(half_width, std::numbers::pi / 2));
+          for (std::size_t qk = 0; qk < positions.size(); ++qk) {
+            if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
+            const auto q = static_cast<std::int32_t>(qk);
+            if (q != qj && qk != static_cast<std::size_t>(qa) &&
+                NearLine(a, pj, positions.xy[qk], sine)) {
+              each(q);
+            }
+          }
+          return true;
+        };
         if (verdict.from < kInfinity || any.Judge(a, pj, listed).from < kInfinity) {
-          star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+          if (!near_line(kThinWindow, evaluate)) return;
         }
         if (verdict.from == kInfinity) return;
         // The third corners of circles the witnesses leave open: a circle of
@@ -136,6 +178,10 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         };
         const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
         const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
+        if (half_width < std::numbers::pi / 4 && !whole) {
+          near_line(half_width, open);
+          return;
+        }
         if (half_width < std::numbers::pi / 4) {
           std::int64_t thirds = 0;
           star.ForEachNearLine(r, half_width, [&](std::size_t) { ++thirds; });
@@ -151,7 +197,8 @@ bool FirstCornerTriples(const Search& search, const SetFacts& set, const PencilC
         }
       },
       64);
-  return spent.load() <= budget;
+  if (spent.load() > budget) return std::nullopt;
+  return static_cast<double>(spent.load()) / static_cast<double>(budget);
 }
 
 std::vector<std::int32_t> PositionsHull(const Positions& positions) {
@@ -165,7 +212,7 @@ std::vector<std::int32_t> PositionsHull(const Positions& positions) {
 
 }  // namespace
 
-bool HullCornerPass(const Search& search, const SetFacts& set) {
+bool HullCornerPass(const Search& search, const SetFacts& set, bool only_few_vertices) {
   const Positions& positions = search.positions;
   if (!positions.Distinct()) return false;
   const auto n = static_cast<std::int32_t>(positions.point_count());
@@ -173,15 +220,30 @@ bool HullCornerPass(const Search& search, const SetFacts& set) {
     const std::optional<BestCircle> best = search.incumbent.Result();
     return best && best->count == n - 3 && best->i < next;
   };
-  const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const std::vector<std::int32_t> hull = PositionsHull(positions);
+  const CornerReach reach(positions, set, hull);
+  if (only_few_vertices && !reach.Used()) return false;
+  const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
+  // What the first corners took, in stars of every position.
+  double tried = 0;
   for (std::int32_t i = 0; i < n - 2; ++i) {
     if (settled(i)) return true;
-    if (i == kMostFirstCorners) return false;
+    if (i % 4096 == 0) ThrowIfStopped(CurrentStop());
+    const std::int32_t qa = search.PositionOf(i);
+    const std::optional<std::vector<std::int32_t>> partners = reach.Partners(qa);
+    if (partners && partners->empty()) continue;  // too deep for every pair
+    if (tried >= kMostFirstCorners) return false;
     const std::optional<CornerStar> star =
-        StarAround(positions, search.PositionOf(i), set.span, hull);
-    if (!star || !FirstCornerTriples(search, set, cover, any, boxes, *star, i)) return false;
+        StarAround(positions, qa, set.span, hull, partners ? &*partners : nullptr);
+    if (!star) return false;
+    const std::optional<double> thirds =
+        FirstCornerTriples(search, set, cover, any, boxes, *star, !partners.has_value(), i);
+    if (!thirds) return false;
+    tried += *thirds + (partners ? static_cast<double>(partners->size()) /
+                                           static_cast<double>(positions.size()) +
+                                       kPartnerStar
+                                 : 1.0);
   }
   return settled(n);
 }

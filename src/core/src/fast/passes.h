@@ -23,10 +23,11 @@ void ClimbIncumbent(const Search& search);
 void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
                     const AxisLines* lines = nullptr);
 
-// Where the first corners see every other position within a half-turn: the
-// triples that could hold every other point (hull_corner_pass.cpp). True when
-// the incumbent is then the result.
-bool HullCornerPass(const Search& search, const SetFacts& set);
+// The triples that could hold every other point, first corner by first
+// corner (hull_corner_pass.cpp). True when the incumbent is then the result.
+// `only_few_vertices`: unless the hull has few enough vertices for most
+// corners to be ruled out by their depth inside it, do nothing.
+bool HullCornerPass(const Search& search, const SetFacts& set, bool only_few_vertices);
 
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,

@@ -1,0 +1,94 @@
+#include "fast/corner_reach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "fast/parallel_loop.h"
+
+namespace bestcircle::fast {
+namespace {
+
+// A partner list longer than this share of the positions saves little over
+// the whole star.
+constexpr std::size_t kWholeShare = 4;
+
+}  // namespace
+
+CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
+                         const std::vector<std::int32_t>& hull)
+    : positions_(positions), span_(set.span), depth_(positions, hull, set.span) {
+  used_ = depth_.Found() && positions.Distinct();
+  if (!used_) return;
+  for (int k = 0; k < kSteps; ++k) {
+    margins_[static_cast<std::size_t>(k)] = AnyPencilMargin(set, std::ldexp(1.0, k));
+  }
+  const std::size_t m = positions.size();
+  by_x_.resize(m);
+  std::vector<std::uint8_t> steps(m);
+  ParallelLoop(
+      m,
+      [&](std::size_t q) {
+        const TRealPoint& p = positions.xy[q];
+        by_x_[q] = {p.X, static_cast<std::int32_t>(q)};
+        steps[q] = static_cast<std::uint8_t>(StepFor(depth_.AtLeast(p)));
+      },
+      256);
+  for (std::size_t q = 0; q < m; ++q) by_step_[steps[q]].push_back(by_x_[q]);
+  ParallelSort(by_x_.begin(), by_x_.end());
+  for (auto& list : by_step_) ParallelSort(list.begin(), list.end());
+}
+
+int CornerReach::StepOf(const TRealPoint& p, const TRealPoint& q) const {
+  if (q.X == p.X) return kSteps;  // the centre's X then comes from the other pair
+  const double a = Amplification(p, q);
+  int k = std::max(0, std::ilogb(a));
+  if (std::ldexp(1.0, k) < a) ++k;
+  return std::min(k, kSteps);
+}
+
+int CornerReach::StepFor(double depth) const {
+  int k = 0;
+  while (k < kSteps && margins_[static_cast<std::size_t>(k)] < depth) ++k;
+  return k;
+}
+
+double CornerReach::ReachBelow(int k) const {
+  if (k < 2) return kInfinity;
+  return 8 * span_ / std::ldexp(1.0, k) * (1 + 0x1p-40);
+}
+
+std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) const {
+  if (!used_) return std::nullopt;
+  const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
+  const int first = StepFor(depth_.AtLeast(p));
+  // Only pairs of step `first` or more can have p as a corner: none where no
+  // other position lies that near in X.
+  const auto within = [&](const std::vector<Placed>& list, double reach) {
+    const auto from = std::lower_bound(list.begin(), list.end(), Placed{p.X - reach, -1});
+    const auto to = std::upper_bound(from, list.end(),
+                                     Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
+    return std::pair{from, to};
+  };
+  if (first >= 2) {
+    const auto [from, to] = within(by_x_, ReachBelow(first));
+    if (to - from <= 1) return std::vector<std::int32_t>{};  // p alone
+  }
+  std::vector<std::int32_t> partners;
+  for (int s = 0; s <= kSteps; ++s) {
+    // A pair with a position of step s has a step of at least that too.
+    const int least = std::max(first, s);
+    const auto [from, to] = within(by_step_[static_cast<std::size_t>(s)], ReachBelow(least));
+    for (auto it = from; it != to; ++it) {
+      if (it->q != a && StepOf(p, positions_.xy[static_cast<std::size_t>(it->q)]) >= least) {
+        partners.push_back(it->q);
+      }
+    }
+    if (partners.size() * kWholeShare > positions_.size()) return std::nullopt;
+  }
+  std::sort(partners.begin(), partners.end());
+  return partners;
+}
+
+}  // namespace bestcircle::fast

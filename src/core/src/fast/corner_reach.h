@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fast/error_model.h"
+#include "fast/hull_depth.h"
+#include "fast/positions.h"
+
+// The second corners a first corner can share a circle with that counts
+// every other point inside. Both corners of the pair lie on a circle of the
+// pair's pencil that holds, within the pencil margin, the hull of every
+// position but the third corner; so a pair with either corner deeper than that
+// margin inside it has no such circle. The margin grows with the pair's
+// bisector amplification, so a deep position pairs only with positions at
+// nearly its own X.
+namespace bestcircle::fast {
+
+class CornerReach {
+ public:
+  CornerReach(const Positions& positions, const SetFacts& set,
+              const std::vector<std::int32_t>& hull);
+
+  // Whether the hull has few enough vertices for the depths to be found.
+  bool Used() const { return used_; }
+
+  // The positions that may be the second corner of position a, in increasing
+  // order; none when too many may be for the list to pay, or the depths are
+  // not used.
+  std::optional<std::vector<std::int32_t>> Partners(std::int32_t a) const;
+
+ private:
+  // Amplifications by powers of two: step k holds those at most 2^k, and
+  // kSteps the others, with those of pairs at one X.
+  static constexpr int kSteps = 64;
+  int StepOf(const TRealPoint& p, const TRealPoint& q) const;
+  // The least step whose pairs' margin a position at this depth may lie
+  // within: every pair of a lesser step rules it out.
+  int StepFor(double depth) const;
+  // How far in X a pair must lie for its step to be below k: |dx| at least
+  // 8 S / 2^k gives an amplification (|dx| + |dy|) / |dx| of at most
+  // 1 + 2^(k-3), within 2^(k-1) from k = 2 on.
+  double ReachBelow(int k) const;
+
+  struct Placed {
+    double x;
+    std::int32_t q;
+    bool operator<(const Placed& other) const { return x != other.x ? x < other.x : q < other.q; }
+  };
+
+  const Positions& positions_;
+  double span_ = 0;
+  bool used_ = false;
+  HullDepth depth_;
+  // margins_[k]: the pencil margin of pairs of step k.
+  std::array<double, kSteps> margins_{};
+  std::vector<Placed> by_x_;  // every position, by X
+  // The positions of each step, by X.
+  std::array<std::vector<Placed>, kSteps + 1> by_step_;
+};
+
+}  // namespace bestcircle::fast
