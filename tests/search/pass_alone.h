@@ -26,7 +26,7 @@ inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
   const fast::SetFacts set = fast::StudySet(positions);
   const fast::Screen screen(positions, set, n);
   const fast::Search search{positions, screen, incumbent};
-  if (!fast::HullCornerPass(search, set, false)) return std::nullopt;
+  if (!fast::HullCornerPass(search, set, nullptr, false)) return std::nullopt;
   return incumbent.Result();
 }
 

@@ -74,17 +74,19 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   std::optional<Ladder> ladder_at_seed;
   ladder_at_seed.emplace(positions, smallest.first, beyond());
+  std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3) {
     // The seed holds every other point and the layers leave some positions:
     // where the hull has few vertices, the depth inside it rules out nearly
     // every first corner that comes before the seed's.
-    if (HullCornerPass(search, set, true)) return incumbent.Result();
+    grid.emplace(positions);
+    if (HullCornerPass(search, set, &*grid, true)) return incumbent.Result();
   }
   if (!ladder_at_seed->Useful()) {
     // Nearly every position on the hull: the winner most likely holds every
     // other point, which the first corners' pencils find at once.
-    if (HullCornerPass(search, set, false)) return incumbent.Result();
+    if (HullCornerPass(search, set, nullptr, false)) return incumbent.Result();
     const std::int32_t seeded = incumbent.Need(0);
     ClimbIncumbent(search);
     if (incumbent.Need(0) != seeded) {
@@ -100,9 +102,9 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     ExhaustivePass(search, ladder.All(), &lines);
     return incumbent.Result();
   }
-  const StripGrid grid(positions);
-  TamePass(search, set, ladder, grid);
-  ThinPass(search, set, ladder, grid);
+  if (!grid) grid.emplace(positions);
+  TamePass(search, set, ladder, *grid);
+  ThinPass(search, set, ladder, *grid);
   return incumbent.Result();
 }
 

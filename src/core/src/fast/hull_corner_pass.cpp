@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 #include "fast/pencil_cover.h"
+#include "fast/strip_grid.h"
 
 // Where every position lies on the hull, or nearly, no layer rules a corner
 // out, and the winner usually holds every other point: its count is n - 3.
@@ -43,6 +45,11 @@ constexpr int kMostFirstCorners = 64;
 // What a star of partners costs beside its share of the positions, in stars
 // of every position.
 constexpr double kPartnerStar = 0x1p-8;
+// First corners go in batches, the first small, each twice the last.
+constexpr std::int32_t kFirstBatch = 256;
+constexpr std::int32_t kLastBatch = 1 << 16;
+// Partner lists up to this long are taken many at a time.
+constexpr std::size_t kBatchedPartners = 1 << 14;
 // The third corners one first corner may try beyond its thin windows, in
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
@@ -82,11 +89,11 @@ bool NearLine(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk, d
 // Every triple with first corner i that could hold every other point, and
 // the share of the third corners it may try that it took; empty once it
 // would take too many. `whole`: the star holds every other position;
-// otherwise third corners come from all of them.
+// otherwise third corners come from all of them, through the grid if any.
 std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& set,
                                          const PencilCover& cover, const PencilCover& any,
-                                         const ChainBoxes& boxes, const CornerStar& star,
-                                         bool whole, std::int32_t i) {
+                                         const ChainBoxes& boxes, const StripGrid* grid,
+                                         const CornerStar& star, bool whole, std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
   const std::int32_t qa = search.PositionOf(i);
@@ -94,6 +101,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   const auto all_but_corners = static_cast<std::int32_t>(positions.point_count()) - 3;
   const std::int64_t budget = static_cast<std::int64_t>(kThirdsPerPoint * positions.size());
   std::atomic<std::int64_t> spent{0};
+  const auto walk_cost = static_cast<std::int64_t>(StripWalkCost(positions.size()));
   const std::size_t m = star.ids.size();
   ParallelLoop(
       m,
@@ -151,18 +159,28 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
             star.ForEachNearLine(r, half_width, [&](std::size_t s) { each(star.ids[s]); });
             return true;
           }
-          const auto all = static_cast<std::int64_t>(positions.size());
-          if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return false;
           const double sine = std::sin(std::min(half_width, std::numbers::pi / 2));
-          for (std::size_t qk = 0; qk < positions.size(); ++qk) {
-            if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
+          const auto near = [&](std::size_t qk) {
             const auto q = static_cast<std::int32_t>(qk);
-            if (q != qj && qk != static_cast<std::size_t>(qa) &&
-                NearLine(a, pj, positions.xy[qk], sine)) {
-              each(q);
+            if (q != qj && q != qa && NearLine(a, pj, positions.xy[qk], sine)) each(q);
+          };
+          if (grid == nullptr) {
+            const auto all = static_cast<std::int64_t>(positions.size());
+            if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return false;
+            for (std::size_t qk = 0; qk < positions.size(); ++qk) {
+              if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
+              near(qk);
             }
+            return true;
           }
-          return true;
+          // A position at that angle from the line lies within S sin of it.
+          std::int64_t visited = walk_cost;
+          grid->ForEachNearLine(a, pj, set.span * sine * (1 + 0x1p-20),
+                                [&](std::int32_t q, double, double) {
+                                  ++visited;
+                                  near(static_cast<std::size_t>(q));
+                                });
+          return spent.fetch_add(visited, std::memory_order_relaxed) + visited <= budget;
         };
         if (verdict.from < kInfinity || any.Judge(a, pj, listed).from < kInfinity) {
           if (!near_line(kThinWindow, evaluate)) return;
@@ -212,7 +230,8 @@ std::vector<std::int32_t> PositionsHull(const Positions& positions) {
 
 }  // namespace
 
-bool HullCornerPass(const Search& search, const SetFacts& set, bool only_few_vertices) {
+bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
+                    bool only_few_vertices) {
   const Positions& positions = search.positions;
   if (!positions.Distinct()) return false;
   const auto n = static_cast<std::int32_t>(positions.point_count());
@@ -225,25 +244,60 @@ bool HullCornerPass(const Search& search, const SetFacts& set, bool only_few_ver
   if (only_few_vertices && !reach.Used()) return false;
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
-  // What the first corners took, in stars of every position.
-  double tried = 0;
-  for (std::int32_t i = 0; i < n - 2; ++i) {
-    if (settled(i)) return true;
-    if (i % 4096 == 0) ThrowIfStopped(CurrentStop());
-    const std::int32_t qa = search.PositionOf(i);
-    const std::optional<std::vector<std::int32_t>> partners = reach.Partners(qa);
-    if (partners && partners->empty()) continue;  // too deep for every pair
-    if (tried >= kMostFirstCorners) return false;
-    const std::optional<CornerStar> star =
-        StarAround(positions, qa, set.span, hull, partners ? &*partners : nullptr);
+  // What the first corners took, in stars of every position: each one's
+  // share of its third corners' budget, and its star. Kept in units of
+  // 2^-32 so that corners on several workers can add to it.
+  constexpr double kUnit = 0x1p32;
+  std::atomic<std::int64_t> tried{0};
+  std::atomic<bool> gave_up{false};
+  // One first corner; false where the pass must leave the set to the others.
+  const auto corner = [&](std::int32_t i,
+                          const std::optional<std::vector<std::int32_t>>& partners) {
+    if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
+    const std::optional<CornerStar> star = StarAround(positions, search.PositionOf(i), set.span,
+                                                      hull, partners ? &*partners : nullptr);
     if (!star) return false;
     const std::optional<double> thirds =
-        FirstCornerTriples(search, set, cover, any, boxes, *star, !partners.has_value(), i);
+        FirstCornerTriples(search, set, cover, any, boxes, grid, *star, !partners.has_value(), i);
     if (!thirds) return false;
-    tried += *thirds + (partners ? static_cast<double>(partners->size()) /
-                                           static_cast<double>(positions.size()) +
-                                       kPartnerStar
-                                 : 1.0);
+    const double share =
+        partners ? static_cast<double>(partners->size()) / static_cast<double>(positions.size()) +
+                       kPartnerStar
+                 : 1.0;
+    tried += static_cast<std::int64_t>((*thirds + share) * kUnit);
+    return true;
+  };
+  // Corners with short partner lists go many at a time; stars of every
+  // position, each on every worker, one after another: each holds a few
+  // words a position.
+  std::vector<std::int32_t> whole;
+  std::mutex whole_lock;
+  for (std::int32_t begin = 0, size = kFirstBatch; begin < n - 2;
+       begin += size, size = std::min(2 * size, kLastBatch)) {
+    if (settled(begin)) return true;
+    const std::int32_t end = std::min(n - 2, begin + size);
+    whole.clear();
+    ParallelLoop(
+        static_cast<std::size_t>(end - begin),
+        [&](std::size_t t) {
+          const auto i = static_cast<std::int32_t>(begin + static_cast<std::int32_t>(t));
+          if (gave_up.load(std::memory_order_relaxed) || search.incumbent.Closed(i)) return;
+          std::optional<std::vector<std::int32_t>> partners = reach.Partners(search.PositionOf(i));
+          if (partners && partners->empty()) return;  // too deep for every pair
+          if (!partners || partners->size() > kBatchedPartners) {
+            const std::lock_guard<std::mutex> hold(whole_lock);
+            whole.push_back(i);
+            return;
+          }
+          if (!corner(i, partners)) gave_up = true;
+        },
+        16);
+    if (gave_up) return false;
+    std::sort(whole.begin(), whole.end());
+    for (const std::int32_t i : whole) {
+      if (search.incumbent.Closed(i)) break;
+      if (!corner(i, reach.Partners(search.PositionOf(i)))) return false;
+    }
   }
   return settled(n);
 }

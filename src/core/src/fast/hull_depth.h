@@ -26,8 +26,8 @@ class HullDepth {
   bool Found() const { return !lines_.empty(); }
 
   // A lower bound on the radius of a disc about p inside the hull of the
-  // positions less any one of them: zero or less where there may be none,
-  // and for larger hulls.
+  // positions less any one of them, p's own among them: zero or less where
+  // there may be none, and for larger hulls.
   double AtLeast(const TRealPoint& p) const;
 
  private:

@@ -25,9 +25,11 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
 
 // The triples that could hold every other point, first corner by first
 // corner (hull_corner_pass.cpp). True when the incumbent is then the result.
-// `only_few_vertices`: unless the hull has few enough vertices for most
-// corners to be ruled out by their depth inside it, do nothing.
-bool HullCornerPass(const Search& search, const SetFacts& set, bool only_few_vertices);
+// The grid, if any, finds third corners near a pair's line. With
+// `only_few_vertices`, nothing is done unless the hull has few enough
+// vertices for most first corners to be ruled out by their depth inside it.
+bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
+                    bool only_few_vertices);
 
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,

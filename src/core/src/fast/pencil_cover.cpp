@@ -167,7 +167,13 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
     }
   }
   if (!(lambda <= 0x1p40)) return;
+  // With x1 = x2 the centre's X comes from the second pair's bisector, of
+  // any amplification the set has.
+  const double one_x =
+      BoundsFor(set, {Bisector::kSecondPair, lambda, WidestAmplification(set), kInfinity}).radius;
+  const double one_x_radius = RoundUp(one_x + PencilMargin(set, one_x));
   double widest = 0;
+  if (std::isfinite(one_x_radius)) widest = one_x_widest_ = one_x_radius;
   for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
     // The stored radius, then the pencil circle's, which is within the
     // margin's d of it.
@@ -221,8 +227,8 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   Verdict verdict;
   verdict.from = 0;
   verdict.spans = -1;
-  if (a.X == j.X) return verdict;
-  const double amplification = Amplification(a, j);
+  const bool one_x = a.X == j.X;
+  const double amplification = one_x ? kInfinity : Amplification(a, j);
   const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
   const E g = std::sqrt(gx * gx + gy * gy);
   const E g_lo = g * (1 - kOneRounding), g_hi = g * (1 + kOneRounding);
@@ -236,7 +242,7 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   }
   // The pencil's circle near the routine's, for every triple of the class,
   // has R(t) = |c(t) - a| >= |g| |t| below the widest radius, so |t| <= t_max.
-  const double widest = WidestRadius(amplification);
+  const double widest = one_x ? one_x_widest_ : WidestRadius(amplification);
   if (!std::isfinite(widest)) return verdict;
   const E t_max = E{widest} / g_lo * (1 + kOneRounding);
   {
@@ -271,6 +277,9 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
     const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
     for (const auto [lo, hi] : {Uncovered(l, r, t1, t2, power), Uncovered(l, r, -t2, -t1, power)}) {
       if (!(lo < hi)) continue;
+      // What is open needs the centre's error along the first pair's
+      // bisector, which pairs at one X do not have.
+      if (one_x) return {0, 0, {}, -1};
       if (verdict.from == kInfinity) {
         // The pencil circle's radius, less how far the exact circle's centre
         // can be from it.

@@ -44,8 +44,9 @@ class PencilCover {
     int spans = 0;
   };
   // `witnesses` are positions off the line from a to j, none of them a or j;
-  // null entries are skipped. Needs a.X != j.X, so that the centre's X comes
-  // from the first pair's bisector; leaves every circle open otherwise.
+  // null entries are skipped. With a.X == j.X the centre's X comes from the
+  // second pair's bisector: then either every circle is ruled out or every
+  // one is left open.
   Verdict Judge(const TRealPoint& a, const TRealPoint& j,
                 std::span<const TRealPoint* const> witnesses) const;
 
@@ -84,6 +85,8 @@ class PencilCover {
   SetFacts set_;
   // By amplification exponent up to kLargestAmplificationExponent.
   std::vector<double> widest_, centre_error_;
+  // The same radius bound for pairs at one X.
+  double one_x_widest_ = kInfinity;
   // By lambda exponent up to kLargestLambdaExponent, then amplification
   // exponent.
   std::vector<CornerBounds> bounds_;

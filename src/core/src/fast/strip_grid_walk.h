@@ -32,8 +32,8 @@ void StripGrid::ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, do
     const double v0 = pv + (u0 - pu) * slope, v1 = pv + (u1 - pu) * slope;
     // v0 and v1 are a few roundings (each below 2^-52 of these magnitudes,
     // the slope being at most 1) from the line's exact offsets.
-    const double slack = 0x1p-48 * (std::fabs(pv) + std::fabs(pu) + std::fabs(u0) +
-                                    std::fabs(u1) + std::fabs(v0) + std::fabs(v1)) +
+    const double slack = 0x1p-48 * (std::fabs(pv) + std::fabs(pu) + std::fabs(u0) + std::fabs(u1) +
+                                    std::fabs(v0) + std::fabs(v1)) +
                          0x1p-40 * (h_cross + h_main);
     const double vlo = std::min(v0, v1) - thick - slack;
     const double vhi = std::max(v0, v1) + thick + slack;

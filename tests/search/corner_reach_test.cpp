@@ -1,0 +1,147 @@
+// Which second corners a first corner may have in a triple whose circle holds
+// every other point: every such triple the circle routine gives, found by
+// trying them all, has its second corner in the first corner's list; most
+// positions inside get no list at all, and a pair at one X is always kept.
+
+#include "fast/corner_reach.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "bestcircle/circle.h"
+#include "fast/error_model.h"
+#include "fast/hull_chain.h"
+#include "fast/positions.h"
+#include "point_families.h"
+
+namespace bestcircle::fast {
+namespace {
+
+using families::Unit;
+
+std::vector<std::int32_t> Hull(const Positions& positions) {
+  std::vector<Placed> placed;
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    placed.push_back({positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
+  }
+  SortPlaced(placed);
+  return HullChain(placed);
+}
+
+enum class Shape { kSquare, kClusterAndOutliers, kColumns, kSlimTriangle };
+
+std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
+  std::vector<TRealPoint> points;
+  const std::size_t n = 30 + rng() % 40;
+  for (std::size_t t = 0; t < n; ++t) {
+    switch (shape) {
+      case Shape::kSquare:
+        points.push_back({Unit(rng), Unit(rng)});
+        break;
+      case Shape::kClusterAndOutliers:
+        if (t % 9 == 4) {
+          const double angle = 2 * std::numbers::pi * Unit(rng);
+          points.push_back({0.5 + 50 * std::cos(angle), 0.5 + 50 * std::sin(angle)});
+        } else {
+          points.push_back({Unit(rng), Unit(rng)});
+        }
+        break;
+      case Shape::kColumns:
+        // Pairs a rounding apart in X, nearly above one another: the
+        // largest amplifications.
+        points.push_back(
+            {std::nextafter(0.25 * static_cast<double>(rng() % 5), t % 2 == 0 ? 0.0 : 1.0),
+             Unit(rng)});
+        break;
+      case Shape::kSlimTriangle:
+        // Positions within rounding of the sides of a flat triangle.
+        points.push_back(t < 3 ? TRealPoint{0.5 * static_cast<double>(t), t == 1 ? 1e-6 : 0}
+                               : TRealPoint{Unit(rng), 1e-6 * Unit(rng) * 0.999});
+        break;
+    }
+  }
+  return points;
+}
+
+// Whether some first corners of the shape lie too deep for every pair: not
+// where every position has another at its X, or lies within rounding of the
+// hull.
+struct Case {
+  Shape shape;
+  bool skips;
+};
+
+class CornerReachTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoint) {
+  std::mt19937_64 rng(static_cast<std::uint64_t>(GetParam().shape) + 77);
+  int winners = 0, skipped = 0;
+  for (int set = 0; set < 10; ++set) {
+    const std::vector<TRealPoint> points = Draw(GetParam().shape, rng);
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    if (!positions.Distinct()) continue;
+    const SetFacts facts = StudySet(positions);
+    const CornerReach reach(positions, facts, Hull(positions));
+    ASSERT_TRUE(reach.Used());
+    const auto n = static_cast<std::int32_t>(points.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::optional<std::vector<std::int32_t>> partners =
+          reach.Partners(positions.PositionOf(i));
+      skipped += partners && partners->empty();
+      for (std::int32_t j = i + 1; j < n; ++j) {
+        for (std::int32_t k = j + 1; k < n; ++k) {
+          const auto& pi = points[static_cast<std::size_t>(i)];
+          const auto circle = CircleThrough(pi, points[static_cast<std::size_t>(j)],
+                                            points[static_cast<std::size_t>(k)]);
+          if (!circle ||
+              CountInside(points, *circle, static_cast<std::size_t>(i), static_cast<std::size_t>(j),
+                          static_cast<std::size_t>(k)) != n - 3) {
+            continue;
+          }
+          ++winners;
+          if (!partners) continue;
+          EXPECT_TRUE(
+              std::binary_search(partners->begin(), partners->end(), positions.PositionOf(j)))
+              << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(winners, 0);
+  if (GetParam().skips) {
+    EXPECT_GT(skipped, 0) << "no first corner was ruled out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CornerReachTest,
+                         ::testing::Values(Case{Shape::kSquare, true},
+                                           Case{Shape::kClusterAndOutliers, true},
+                                           Case{Shape::kColumns, false},
+                                           Case{Shape::kSlimTriangle, false}));
+
+TEST(CornerReachTest, KeepsAPartnerAtTheSameXHoweverDeep) {
+  // Deep inside a square: the pair at one X takes its centre's X from the
+  // other pair, which the pencil margin does not bound.
+  std::vector<TRealPoint> points = {{0, 0},     {1, 0},     {1, 1},     {0, 1},
+                                    {0.5, 0.3}, {0.5, 0.6}, {0.3, 0.45}};
+  for (int t = 0; t < 40; ++t) points.push_back({0.013 + 0.97 * t / 40, t % 2 ? 0.02 : 0.98});
+  const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+  const SetFacts facts = StudySet(positions);
+  const CornerReach reach(positions, facts, Hull(positions));
+  const auto at = [&](std::int32_t index) { return positions.PositionOf(index); };
+  const std::optional<std::vector<std::int32_t>> partners = reach.Partners(at(4));
+  ASSERT_TRUE(partners.has_value());
+  EXPECT_EQ(*partners, std::vector<std::int32_t>{at(5)});
+  EXPECT_EQ(reach.Partners(at(6)), std::vector<std::int32_t>{});
+}
+
+}  // namespace
+}  // namespace bestcircle::fast
