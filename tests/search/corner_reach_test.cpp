@@ -1,7 +1,8 @@
 // Which second corners a first corner may have in a triple whose circle holds
 // every other point: every such triple the circle routine gives, found by
 // trying them all, has its second corner in the first corner's list; most
-// positions inside get no list at all, and a pair at one X is always kept.
+// positions inside have no partner at all, those near the hull only each
+// other, and a pair at one X is always kept.
 
 #include "fast/corner_reach.h"
 
@@ -83,7 +84,7 @@ class CornerReachTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoint) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(GetParam().shape) + 77);
-  int winners = 0, skipped = 0;
+  int winners = 0, skipped = 0, listed = 0;
   for (int set = 0; set < 10; ++set) {
     const std::vector<TRealPoint> points = Draw(GetParam().shape, rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
@@ -96,6 +97,7 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
       const std::optional<std::vector<std::int32_t>> partners =
           reach.Partners(positions.PositionOf(i));
       skipped += partners && partners->empty();
+      listed += partners && !partners->empty();
       for (std::int32_t j = i + 1; j < n; ++j) {
         for (std::int32_t k = j + 1; k < n; ++k) {
           const auto& pi = points[static_cast<std::size_t>(i)];
@@ -118,6 +120,8 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
   EXPECT_GT(winners, 0);
   if (GetParam().skips) {
     EXPECT_GT(skipped, 0) << "no first corner was ruled out";
+    // The corners near the hull pair only with others near it.
+    EXPECT_GT(listed, 0) << "no first corner got a list of partners";
   }
 }
 

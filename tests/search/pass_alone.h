@@ -12,21 +12,26 @@
 #include "fast/positions.h"
 #include "fast/screen.h"
 #include "fast/search_step.h"
+#include "fast/strip_grid.h"
 
 namespace bestcircle::testing_support {
 
 // The pass over first corners alone, as the engine runs it where the layers
 // rule nothing out, but from an empty incumbent: empty where it leaves the
-// set to the other passes, else the result it claims.
+// set to the other passes, else the result it claims. With `strip`, third
+// corners near a pair's line come from a strip grid, as where the layers do
+// rule some out.
 inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
-    const std::vector<TRealPoint>& points) {
+    const std::vector<TRealPoint>& points, bool strip = false) {
   const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
   const auto n = static_cast<std::int32_t>(points.size());
   fast::Incumbent incumbent(n);
   const fast::SetFacts set = fast::StudySet(positions);
   const fast::Screen screen(positions, set, n);
   const fast::Search search{positions, screen, incumbent};
-  if (!fast::HullCornerPass(search, set, nullptr, false)) return std::nullopt;
+  std::optional<fast::StripGrid> grid;
+  if (strip) grid.emplace(positions);
+  if (!fast::HullCornerPass(search, set, grid ? &*grid : nullptr, false)) return std::nullopt;
   return incumbent.Result();
 }
 

@@ -69,7 +69,7 @@ TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
     for (std::size_t ia = 0; ia < n; ++ia) {
       for (std::size_t ij = 0; ij < n; ++ij) {
         const TRealPoint &a = points[ia], &j = points[ij];
-        if (ia == ij || a.X == j.X) continue;
+        if (ia == ij) continue;  // pairs at one X too: all or nothing is open
         // Every other point as a witness: no circle of the pair holds them
         // all unless the pair is an edge of the set's farthest-point
         // triangulation.

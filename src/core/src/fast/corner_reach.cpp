@@ -25,19 +25,19 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
     margins_[static_cast<std::size_t>(k)] = AnyPencilMargin(set, std::ldexp(1.0, k));
   }
   const std::size_t m = positions.size();
-  by_x_.resize(m);
+  std::vector<Placed> by_x(m);
   std::vector<std::uint8_t> steps(m);
   ParallelLoop(
       m,
       [&](std::size_t q) {
         const TRealPoint& p = positions.xy[q];
-        by_x_[q] = {p.X, static_cast<std::int32_t>(q)};
+        by_x[q] = {p.X, static_cast<std::int32_t>(q)};
         steps[q] = static_cast<std::uint8_t>(StepFor(depth_.AtLeast(p)));
       },
       256);
-  for (std::size_t q = 0; q < m; ++q) by_step_[steps[q]].push_back(by_x_[q]);
-  ParallelSort(by_x_.begin(), by_x_.end());
-  for (auto& list : by_step_) ParallelSort(list.begin(), list.end());
+  // Handed out in X order, each step's list comes sorted.
+  ParallelSort(by_x.begin(), by_x.end());
+  for (const Placed& p : by_x) by_step_[steps[static_cast<std::size_t>(p.q)]].push_back(p);
 }
 
 int CornerReach::StepOf(const TRealPoint& p, const TRealPoint& q) const {
@@ -63,18 +63,15 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
   if (!used_) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
   const int first = StepFor(depth_.AtLeast(p));
-  // Only pairs of step `first` or more can have p as a corner: none where no
-  // other position lies that near in X.
+  // Only pairs of step `first` or more can have p as a corner, and of the
+  // step of the other corner or more: a deep first corner looks at few
+  // positions near its X in each list.
   const auto within = [&](const std::vector<Placed>& list, double reach) {
     const auto from = std::lower_bound(list.begin(), list.end(), Placed{p.X - reach, -1});
     const auto to = std::upper_bound(from, list.end(),
                                      Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
     return std::pair{from, to};
   };
-  if (first >= 2) {
-    const auto [from, to] = within(by_x_, ReachBelow(first));
-    if (to - from <= 1) return std::vector<std::int32_t>{};  // p alone
-  }
   std::vector<std::int32_t> partners;
   for (int s = 0; s <= kSteps; ++s) {
     // A pair with a position of step s has a step of at least that too.

@@ -56,7 +56,6 @@ class CornerReach {
   HullDepth depth_;
   // margins_[k]: the pencil margin of pairs of step k.
   std::array<double, kSteps> margins_{};
-  std::vector<Placed> by_x_;  // every position, by X
   // The positions of each step, by X.
   std::array<std::vector<Placed>, kSteps + 1> by_step_;
 };

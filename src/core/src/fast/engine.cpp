@@ -48,6 +48,9 @@ namespace {
 // Below this many positions every triple is cheaper than the layers.
 constexpr std::size_t kRestrictFrom = 48;
 
+// Beyond this many first corners the tame pass costs more than the depths.
+constexpr std::size_t kManyTameFirstCorners = 2048;
+
 }  // namespace
 
 std::optional<BestCircle> SearchTriples(const Positions& positions) {
@@ -76,10 +79,14 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   ladder_at_seed.emplace(positions, smallest.first, beyond());
   std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
-  if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3) {
-    // The seed holds every other point and the layers leave some positions:
-    // where the hull has few vertices, the depth inside it rules out nearly
-    // every first corner that comes before the seed's.
+  if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
+      !set.exact && TameFirstCorners(set, *ladder_at_seed) > kManyTameFirstCorners) {
+    // The seed holds every other point, and the layers leave the tame pass
+    // many first corners, as in a cluster with a few far outliers, where the
+    // margins grow with the outliers' span: where the hull has few vertices,
+    // the depth inside it rules out nearly every first corner that comes
+    // before the seed's. Where every difference and product is exact, the
+    // margins stay small and the tame pass is quick.
     grid.emplace(positions);
     if (HullCornerPass(search, set, &*grid, true)) return incumbent.Result();
   }

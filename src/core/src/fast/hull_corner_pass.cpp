@@ -167,10 +167,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           if (grid == nullptr) {
             const auto all = static_cast<std::int64_t>(positions.size());
             if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return false;
-            for (std::size_t qk = 0; qk < positions.size(); ++qk) {
-              if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
-              near(qk);
-            }
+            ParallelLoop(positions.size(), near);
             return true;
           }
           // A position at that angle from the line lies within S sin of it.
@@ -209,10 +206,9 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         }
         const auto all = static_cast<std::int64_t>(positions.size());
         if (spent.fetch_add(all, std::memory_order_relaxed) + all > budget) return;
-        for (std::size_t qk = 0; qk < positions.size(); ++qk) {
-          if (qk % 4096 == 0) ThrowIfStopped(CurrentStop());
-          open(static_cast<std::int32_t>(qk));
-        }
+        // Every position: on every worker, since few pairs get here.
+        ParallelLoop(positions.size(),
+                     [&](std::size_t qk) { open(static_cast<std::int32_t>(qk)); });
       },
       64);
   if (spent.load() > budget) return std::nullopt;

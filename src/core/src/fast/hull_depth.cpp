@@ -1,6 +1,7 @@
 #include "fast/hull_depth.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -55,15 +56,19 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
         ears[q] = bits;
       },
       1024);
+  // Few positions lie in any ear: one pass hands them out.
+  std::vector<std::vector<Placed>> in_ear(h);
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    for (std::uint64_t bits = ears[q]; bits != 0; bits &= bits - 1) {
+      in_ear[static_cast<std::size_t>(std::countr_zero(bits))].push_back(
+          {positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
+    }
+  }
   for (std::size_t t = 0; t < h; ++t) {
     const auto before = hull[(t + h - 1) % h], vertex = hull[t], after = hull[(t + 1) % h];
-    std::vector<Placed> ear;
-    for (std::size_t q = 0; q < positions.size(); ++q) {
-      const auto id = static_cast<std::int32_t>(q);
-      if (((ears[q] >> t) & 1) != 0 && id != vertex && id != before && id != after) {
-        ear.push_back({positions.xy[q].X, positions.xy[q].Y, id});
-      }
-    }
+    std::vector<Placed>& ear = in_ear[t];
+    std::erase_if(ear,
+                  [&](const Placed& p) { return p.q == vertex || p.q == before || p.q == after; });
     for (const std::int32_t id : {before, after}) {
       ear.push_back({positions.xy[static_cast<std::size_t>(id)].X,
                      positions.xy[static_cast<std::size_t>(id)].Y, id});

@@ -31,6 +31,10 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
                     bool only_few_vertices);
 
+// How many first corners the tame pass takes: with every pair's thirds to
+// read, its cost grows with their square.
+std::size_t TameFirstCorners(const SetFacts& set, const Ladder& ladder);
+
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
               const StripGrid& grid);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "fast/passes.h"
@@ -6,20 +8,32 @@
 #include "fast/work_order.h"
 
 namespace bestcircle::fast {
-// The tame triples: corners of each pair from the ladder at the pair's own
-// margins.
-void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
-              const StripGrid& grid) {
+namespace {
+
+// The margins of the first two corners of every tame triple: those of the
+// largest bisector amplification of the set.
+std::array<double, 2> TameCornerMargins(const SetFacts& set) {
   const double lambda = TameLambda();
-  // The first two corners at the margins of every tame triple: the largest
-  // bisector amplification of the set.
   const double widest = RoundUp(set.span / set.min_x_gap);
   const CornerBounds any = BoundsFor(set, {Bisector::kFirstPair, lambda, widest});
   const CornerBounds any_second = BoundsFor(
       set, {Bisector::kSecondPair, lambda, std::min(widest, kTameSecondPairAmplification)});
-  const auto firsts =
-      FirstOccurrences(search.positions, ladder.Indices(std::max(any.first, any_second.first)));
-  const auto& seconds = ladder.Indices(std::max(any.second, any_second.second));
+  return {std::max(any.first, any_second.first), std::max(any.second, any_second.second)};
+}
+
+}  // namespace
+
+std::size_t TameFirstCorners(const SetFacts& set, const Ladder& ladder) {
+  return ladder.Indices(TameCornerMargins(set)[0]).size();
+}
+
+// The tame triples: corners of each pair from the ladder at the pair's own
+// margins.
+void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
+              const StripGrid& grid) {
+  const std::array<double, 2> margins = TameCornerMargins(set);
+  const auto firsts = FirstOccurrences(search.positions, ladder.Indices(margins[0]));
+  const auto& seconds = ladder.Indices(margins[1]);
   const TameThirds thirds(search.positions, set, ladder, grid);
   ForEachPair(search.positions, firsts, seconds, search.incumbent,
               [&](std::int32_t i, std::int32_t j) {

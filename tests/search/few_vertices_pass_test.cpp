@@ -1,0 +1,130 @@
+// The pass over first corners on sets whose hull has few vertices, where the
+// depth inside the hull rules most first corners out and the others' stars
+// hold only their partners: run on its own from an empty incumbent, with third
+// corners from every position or from the strip grid, whenever it claims the
+// result that result is the reference's, bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bestcircle/best_circle.h"
+#include "pass_alone.h"
+#include "point_families.h"
+#include "search_expectations.h"
+
+namespace bestcircle {
+namespace {
+
+using families::Family;
+using families::Unit;
+using testing_support::Describe;
+using testing_support::Difference;
+using testing_support::HullCornerPassAlone;
+
+enum class Extra {
+  kNone,
+  // Every point on a few columns a rounding apart in X: pairs at one X and
+  // pairs of the largest amplification.
+  kColumns,
+  // A square's corners and positions within 10^-15 of its sides.
+  kNearSides,
+};
+
+struct FewCase {
+  const char* name;
+  Family family;
+  Extra extra;
+  std::size_t min_size, max_size;
+  int seeds;
+  // Whether the pass settles most of these sets itself.
+  bool settles;
+};
+
+std::vector<TRealPoint> Generate(const FewCase& c, std::size_t n, std::mt19937_64& rng) {
+  switch (c.extra) {
+    case Extra::kNone:
+      return families::Generate(c.family, n, rng);
+    case Extra::kColumns: {
+      std::vector<TRealPoint> points;
+      for (std::size_t t = 0; t < n; ++t) {
+        const double column = 0.25 * static_cast<double>(rng() % 5);
+        points.push_back({rng() % 2 == 0 ? column : std::nextafter(column, 1.0), Unit(rng)});
+      }
+      return points;
+    }
+    case Extra::kNearSides: {
+      std::vector<TRealPoint> points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      while (points.size() < n) {
+        const double along = Unit(rng), off = 1e-15 * Unit(rng);
+        switch (rng() % 5) {
+          case 0:
+            points.push_back({along, off});
+            break;
+          case 1:
+            points.push_back({1 - off, along});
+            break;
+          case 2:
+            points.push_back({along, 1 - off});
+            break;
+          case 3:
+            points.push_back({off, along});
+            break;
+          default:
+            points.push_back({Unit(rng), Unit(rng)});
+            break;
+        }
+      }
+      return points;
+    }
+  }
+  return {};
+}
+
+class FewVerticesPassTest : public ::testing::TestWithParam<FewCase> {};
+
+TEST_P(FewVerticesPassTest, ClaimsOnlyTheReferenceResult) {
+  const FewCase& c = GetParam();
+  std::mt19937_64 rng(static_cast<std::uint64_t>(c.family) * 31 +
+                      static_cast<std::uint64_t>(c.extra) + 7);
+  int settled = 0;
+  for (int s = 0; s < c.seeds; ++s) {
+    const std::size_t n = c.min_size + rng() % (c.max_size - c.min_size + 1);
+    const auto points = Generate(c, n, rng);
+    const auto reference = FindBestCircleReference(points);
+    for (const bool strip : {false, true}) {
+      const auto alone = HullCornerPassAlone(points, strip);
+      if (!alone) continue;
+      settled += strip;
+      const auto claimed = Difference(*alone, reference);
+      ASSERT_FALSE(claimed) << "set " << s << (strip ? " with" : " without")
+                            << " the strip grid: " << *claimed << "\n"
+                            << Describe(points);
+    }
+  }
+  // Else the table no longer tests the pass.
+  RecordProperty("settled", settled);
+  if (c.settles) {
+    EXPECT_GT(2 * settled, c.seeds) << settled << " of " << c.seeds;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, FewVerticesPassTest,
+    ::testing::Values(FewCase{"Uniform", Family::kUniform, Extra::kNone, 60, 200, 6, true},
+                      FewCase{"ClusterOutliers", Family::kClusterOutliers, Extra::kNone, 60, 200, 6,
+                              true},
+                      FewCase{"Shifted", Family::kShifted, Extra::kNone, 60, 200, 4, true},
+                      FewCase{"Scaled", Family::kScaled, Extra::kNone, 60, 150, 3, true},
+                      FewCase{"Metres", Family::kUtm, Extra::kNone, 60, 150, 3, true},
+                      FewCase{"Degrees", Family::kLatLon, Extra::kNone, 60, 150, 3, true},
+                      FewCase{"Columns", Family::kUniform, Extra::kColumns, 48, 90, 6, false},
+                      FewCase{"NearSides", Family::kUniform, Extra::kNearSides, 48, 90, 6, false}),
+    [](const ::testing::TestParamInfo<FewCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace bestcircle
