@@ -147,5 +147,39 @@ TEST(CornerReachTest, KeepsAPartnerAtTheSameXHoweverDeep) {
   EXPECT_EQ(reach.Partners(at(6)), std::vector<std::int32_t>{});
 }
 
+TEST(CornerReachTest, KeepsEveryPartnerWhoseMarginReachesTheDeeperCorner) {
+  // A deep position and others above it at X offsets from 2^-8 down to a
+  // rounding: the nearer in X, the larger the pair's amplification and its
+  // pencil margin, until the margin reaches the corners' depth.
+  std::mt19937_64 rng(5);
+  std::vector<TRealPoint> points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.4}};
+  for (int e = 8; e <= 53; ++e) points.push_back({0.5 + std::ldexp(1.0, -e), 0.98});
+  for (int t = 0; t < 300; ++t) points.push_back({0.05 + 0.9 * Unit(rng), 0.05 + 0.9 * Unit(rng)});
+  const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+  const SetFacts facts = StudySet(positions);
+  const std::vector<std::int32_t> hull = Hull(positions);
+  const CornerReach reach(positions, facts, hull);
+  const HullDepth depth(positions, hull, facts.span);
+  const std::int32_t a = positions.PositionOf(4);
+  const std::optional<std::vector<std::int32_t>> partners = reach.Partners(a);
+  ASSERT_TRUE(partners.has_value());
+  int kept = 0, left = 0;
+  for (std::int32_t t = 5; t < 5 + 46; ++t) {
+    const std::int32_t q = positions.PositionOf(t);
+    const TRealPoint &p = positions.xy[static_cast<std::size_t>(a)],
+                     &w = positions.xy[static_cast<std::size_t>(q)];
+    const double margin = AnyPencilMargin(facts, Amplification(p, w));
+    const bool listed = std::binary_search(partners->begin(), partners->end(), q);
+    if (margin >= std::max(depth.AtLeast(p), depth.AtLeast(w))) {
+      EXPECT_TRUE(listed) << "offset 2^-" << 8 + (t - 5);
+    }
+    kept += listed;
+    left += !listed;
+  }
+  // Both kinds occur, or the positions no longer test the reach in X.
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(left, 0);
+}
+
 }  // namespace
 }  // namespace bestcircle::fast
