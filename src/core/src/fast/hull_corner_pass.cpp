@@ -150,10 +150,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         for (std::size_t w = 0; w < count; ++w) {
           evaluate(static_cast<std::int32_t>(witnesses[w] - positions.xy.data()));
         }
-        // Thin third corners, unless the witnesses rule out every circle of
-        // the pair, thin ones included.
         // Third corners near the line from i to j, from the star or from
-        // every position.
+        // every position; false once they cost too much.
         const auto near_line = [&](double half_width, auto&& each) {
           if (whole) {
             star.ForEachNearLine(r, half_width, [&](std::size_t s) { each(star.ids[s]); });
@@ -179,6 +177,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
                                 });
           return spent.fetch_add(visited, std::memory_order_relaxed) + visited <= budget;
         };
+        // Thin third corners, unless the witnesses rule out every circle of
+        // the pair, thin ones included.
         if (verdict.from < kInfinity || any.Judge(a, pj, listed).from < kInfinity) {
           if (!near_line(kThinWindow, evaluate)) return;
         }
@@ -240,9 +240,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   if (only_few_vertices && !reach.Used()) return false;
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
-  // What the first corners took, in stars of every position: each one's
-  // share of its third corners' budget, and its star. Kept in units of
-  // 2^-32 so that corners on several workers can add to it.
+  // What the first corners took, in stars of every position: a star of
+  // partners counts by its share of the positions and of its third corners'
+  // budget. Kept in units of 2^-32 so that corners on several workers can
+  // add to it.
   constexpr double kUnit = 0x1p32;
   std::atomic<std::int64_t> tried{0};
   std::atomic<bool> gave_up{false};
@@ -256,11 +257,13 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     const std::optional<double> thirds =
         FirstCornerTriples(search, set, cover, any, boxes, grid, *star, !partners.has_value(), i);
     if (!thirds) return false;
+    // A star of every position counts as one, whatever its third corners
+    // took: they have a budget of their own.
     const double share =
         partners ? static_cast<double>(partners->size()) / static_cast<double>(positions.size()) +
-                       kPartnerStar
+                       kPartnerStar + *thirds
                  : 1.0;
-    tried += static_cast<std::int64_t>((*thirds + share) * kUnit);
+    tried += static_cast<std::int64_t>(share * kUnit);
     return true;
   };
   // Corners with short partner lists go many at a time; stars of every

@@ -77,7 +77,11 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
     const std::vector<std::int32_t> chain = HullChain(ear);
     // From the vertex before v round to the one after it, as the hull runs.
     const auto from = std::find(chain.begin(), chain.end(), before);
-    if (from == chain.end()) continue;
+    if (from == chain.end()) {
+      // The hull of the rest holds that of the other vertices: the chord.
+      add(at(t + h - 1), at(t + 1));
+      continue;
+    }
     const std::size_t start = static_cast<std::size_t>(from - chain.begin());
     for (std::size_t e = 0; e < chain.size(); ++e) {
       const std::int32_t u = chain[(start + e) % chain.size()];
