@@ -1,4 +1,5 @@
-// Randomized comparison of the fast search with the reference for as long as
+// Randomized comparison of the fast search, and of the pass over first corners
+// on its own where it claims a result, with the reference for as long as
 // asked; prints the first set that differs and fails. Not part of CI.
 //   search_soak [seconds] [seed]
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bestcircle/best_circle.h"
+#include "pass_alone.h"
 #include "point_families.h"
 #include "search_expectations.h"
 
@@ -27,8 +29,14 @@ int main(int argc, char** argv) {
     // carry most of the work.
     const std::size_t n = 3 + rng() % (rng() % 32 == 0 ? 250 : rng() % 4 == 0 ? 120 : 40);
     const auto points = families::Generate(family, n, rng);
-    const auto difference =
-        testing_support::Difference(FindBestCircle(points), FindBestCircleReference(points));
+    const auto reference = FindBestCircleReference(points);
+    auto difference = testing_support::Difference(FindBestCircle(points), reference);
+    // The pass over first corners on its own, where it claims a result: on
+    // most sets in general position it settles, with or without the strip.
+    if (!difference && n >= 48) {
+      const auto alone = testing_support::HullCornerPassAlone(points, rng() % 2 == 0);
+      if (alone) difference = testing_support::Difference(*alone, reference);
+    }
     ++sets;
     if (difference) {
       std::printf("set %zu (%s, n = %zu): %s\n%s", sets,
