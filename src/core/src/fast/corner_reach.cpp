@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -25,19 +26,25 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
     margins_[static_cast<std::size_t>(k)] = AnyPencilMargin(set, std::ldexp(1.0, k));
   }
   const std::size_t m = positions.size();
-  std::vector<Placed> by_x(m);
   std::vector<std::uint8_t> steps(m);
   ParallelLoop(
       m,
       [&](std::size_t q) {
-        const TRealPoint& p = positions.xy[q];
-        by_x[q] = {p.X, static_cast<std::int32_t>(q)};
-        steps[q] = static_cast<std::uint8_t>(StepFor(depth_.AtLeast(p)));
+        steps[q] = static_cast<std::uint8_t>(StepFor(depth_.AtLeast(positions.xy[q])));
       },
       256);
-  // Handed out in X order, each step's list comes sorted.
-  ParallelSort(by_x.begin(), by_x.end());
-  for (const Placed& p : by_x) by_step_[steps[static_cast<std::size_t>(p.q)]].push_back(p);
+  // One list, step by step, each step's part sorted by X.
+  for (const std::uint8_t step : steps) ++step_start_[step + 1u];
+  for (std::size_t s = 1; s < step_start_.size(); ++s) step_start_[s] += step_start_[s - 1];
+  by_step_.resize(m);
+  std::array<std::size_t, kSteps + 2> next = step_start_;
+  for (std::size_t q = 0; q < m; ++q) {
+    by_step_[next[steps[q]]++] = {positions.xy[q].X, static_cast<std::int32_t>(q)};
+  }
+  for (std::size_t s = 0; s + 1 < step_start_.size(); ++s) {
+    ParallelSort(by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]),
+                 by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]));
+  }
 }
 
 int CornerReach::StepOf(const TRealPoint& p, const TRealPoint& q) const {
@@ -66,17 +73,20 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
   // Only pairs of step `first` or more can have p as a corner, and of the
   // step of the other corner or more: a deep first corner looks at few
   // positions near its X in each list.
-  const auto within = [&](const std::vector<Placed>& list, double reach) {
-    const auto from = std::lower_bound(list.begin(), list.end(), Placed{p.X - reach, -1});
-    const auto to = std::upper_bound(from, list.end(),
-                                     Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
+  const auto within = [&](int step, double reach) {
+    const auto s = static_cast<std::size_t>(step);
+    const auto begin = by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]);
+    const auto end = by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]);
+    const auto from = std::lower_bound(begin, end, Placed{p.X - reach, -1});
+    const auto to =
+        std::upper_bound(from, end, Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
     return std::pair{from, to};
   };
   std::vector<std::int32_t> partners;
   for (int s = 0; s <= kSteps; ++s) {
     // A pair with a position of step s has a step of at least that too.
     const int least = std::max(first, s);
-    const auto [from, to] = within(by_step_[static_cast<std::size_t>(s)], ReachBelow(least));
+    const auto [from, to] = within(s, ReachBelow(least));
     for (auto it = from; it != to; ++it) {
       if (it->q != a && StepOf(p, positions_.xy[static_cast<std::size_t>(it->q)]) >= least) {
         partners.push_back(it->q);

@@ -56,8 +56,10 @@ class CornerReach {
   HullDepth depth_;
   // margins_[k]: the pencil margin of pairs of step k.
   std::array<double, kSteps> margins_{};
-  // The positions of each step, by X.
-  std::array<std::vector<Placed>, kSteps + 1> by_step_;
+  // The positions step by step, each step's by X: step s from
+  // step_start_[s] to step_start_[s + 1].
+  std::vector<Placed> by_step_;
+  std::array<std::size_t, kSteps + 2> step_start_{};
 };
 
 }  // namespace bestcircle::fast

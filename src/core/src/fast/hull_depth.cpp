@@ -56,19 +56,26 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
         ears[q] = bits;
       },
       1024);
-  // Few positions lie in any ear: one pass hands them out.
-  std::vector<std::vector<Placed>> in_ear(h);
+  // Few positions lie in any ear, but an ear can hold most of a cluster:
+  // ids only, and coordinates for one ear at a time.
+  std::vector<std::vector<std::int32_t>> in_ear(h);
   for (std::size_t q = 0; q < positions.size(); ++q) {
     for (std::uint64_t bits = ears[q]; bits != 0; bits &= bits - 1) {
       in_ear[static_cast<std::size_t>(std::countr_zero(bits))].push_back(
-          {positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
+          static_cast<std::int32_t>(q));
     }
   }
+  ears = {};
   for (std::size_t t = 0; t < h; ++t) {
     const auto before = hull[(t + h - 1) % h], vertex = hull[t], after = hull[(t + 1) % h];
-    std::vector<Placed>& ear = in_ear[t];
-    std::erase_if(ear,
-                  [&](const Placed& p) { return p.q == vertex || p.q == before || p.q == after; });
+    std::vector<Placed> ear;
+    ear.reserve(in_ear[t].size() + 2);
+    for (const std::int32_t id : in_ear[t]) {
+      if (id == vertex || id == before || id == after) continue;
+      const TRealPoint& p = positions.xy[static_cast<std::size_t>(id)];
+      ear.push_back({p.X, p.Y, id});
+    }
+    in_ear[t] = {};
     for (const std::int32_t id : {before, after}) {
       ear.push_back({positions.xy[static_cast<std::size_t>(id)].X,
                      positions.xy[static_cast<std::size_t>(id)].Y, id});
