@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numbers>
 #include <optional>
 #include <random>
 #include <span>
@@ -28,33 +27,21 @@ namespace {
 
 using families::Unit;
 
-std::vector<std::int32_t> Hull(const Positions& positions) {
-  std::vector<Placed> placed;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    placed.push_back({positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
-  }
-  SortPlaced(placed);
-  return HullChain(placed);
-}
-
 enum class Shape { kSquare, kClusterAndOutliers, kColumns, kSlimTriangle };
 
 std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
   std::vector<TRealPoint> points;
   const std::size_t n = 30 + rng() % 40;
+  if (shape == Shape::kClusterAndOutliers) {
+    return families::Generate(families::Family::kClusterOutliers, n, rng);
+  }
   for (std::size_t t = 0; t < n; ++t) {
     switch (shape) {
       case Shape::kSquare:
         points.push_back({Unit(rng), Unit(rng)});
         break;
       case Shape::kClusterAndOutliers:
-        if (t % 9 == 4) {
-          const double angle = 2 * std::numbers::pi * Unit(rng);
-          points.push_back({0.5 + 50 * std::cos(angle), 0.5 + 50 * std::sin(angle)});
-        } else {
-          points.push_back({Unit(rng), Unit(rng)});
-        }
-        break;
+        break;  // the family's, above
       case Shape::kColumns:
         // Pairs a rounding apart in X, nearly above one another: the
         // largest amplifications.
@@ -90,7 +77,7 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
     if (!positions.Distinct()) continue;
     const SetFacts facts = StudySet(positions);
-    const CornerReach reach(positions, facts, Hull(positions));
+    const CornerReach reach(positions, facts, PositionsHull(positions));
     ASSERT_TRUE(reach.Used());
     const auto n = static_cast<std::int32_t>(points.size());
     for (std::int32_t i = 0; i < n; ++i) {
@@ -139,7 +126,7 @@ TEST(CornerReachTest, KeepsAPartnerAtTheSameXHoweverDeep) {
   for (int t = 0; t < 40; ++t) points.push_back({0.013 + 0.97 * t / 40, t % 2 ? 0.02 : 0.98});
   const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
   const SetFacts facts = StudySet(positions);
-  const CornerReach reach(positions, facts, Hull(positions));
+  const CornerReach reach(positions, facts, PositionsHull(positions));
   const auto at = [&](std::int32_t index) { return positions.PositionOf(index); };
   const std::optional<std::vector<std::int32_t>> partners = reach.Partners(at(4));
   ASSERT_TRUE(partners.has_value());
@@ -157,7 +144,7 @@ TEST(CornerReachTest, KeepsEveryPartnerWhoseMarginReachesTheDeeperCorner) {
   for (int t = 0; t < 300; ++t) points.push_back({0.05 + 0.9 * Unit(rng), 0.05 + 0.9 * Unit(rng)});
   const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
   const SetFacts facts = StudySet(positions);
-  const std::vector<std::int32_t> hull = Hull(positions);
+  const std::vector<std::int32_t> hull = PositionsHull(positions);
   const CornerReach reach(positions, facts, hull);
   const HullDepth depth(positions, hull, facts.span);
   const std::int32_t a = positions.PositionOf(4);

@@ -26,15 +26,6 @@ namespace {
 using families::Unit;
 using L = long double;
 
-std::vector<std::int32_t> Hull(const Positions& positions) {
-  std::vector<Placed> placed;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    placed.push_back({positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
-  }
-  SortPlaced(placed);
-  return HullChain(placed);
-}
-
 L Cross(const TRealPoint& a, const TRealPoint& j, const TRealPoint& w) {
   return (L{j.X} - a.X) * (L{w.Y} - a.Y) - (L{j.Y} - a.Y) * (L{w.X} - a.X);
 }
@@ -89,7 +80,7 @@ TEST(CornerStarTest, SideWitnessesHoldTheirSide) {
     }
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
     const SetFacts set = StudySet(positions);
-    const std::vector<std::int32_t> hull = Hull(positions);
+    const std::vector<std::int32_t> hull = PositionsHull(positions);
     for (std::size_t qa = 0; qa < positions.size(); ++qa) {
       const auto a = static_cast<std::int32_t>(qa);
       const std::optional<CornerStar> star = StarAround(positions, a, set.span, hull);

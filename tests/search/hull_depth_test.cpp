@@ -27,15 +27,6 @@ namespace {
 using families::Unit;
 using L = long double;
 
-std::vector<std::int32_t> Hull(const Positions& positions) {
-  std::vector<Placed> placed;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    placed.push_back({positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)});
-  }
-  SortPlaced(placed);
-  return HullChain(placed);
-}
-
 L Turn(const TRealPoint& a, const TRealPoint& b, const TRealPoint& c) {
   return (L{b.X} - a.X) * (L{c.Y} - a.Y) - (L{b.Y} - a.Y) * (L{c.X} - a.X);
 }
@@ -80,14 +71,7 @@ std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
       break;
     case Shape::kClusterAndOutliers:
       // Leaving out an outlier lays the cluster's side open.
-      for (std::size_t t = 0; t < n; ++t) {
-        if (t % 12 == 5) {
-          const double angle = 2 * std::numbers::pi * Unit(rng);
-          points.push_back({0.5 + 30 * std::cos(angle), 0.5 + 30 * std::sin(angle)});
-        } else {
-          points.push_back({Unit(rng), Unit(rng)});
-        }
-      }
+      points = families::Generate(families::Family::kClusterOutliers, n, rng);
       break;
     case Shape::kTriangleWithSideRow:
       // A row of positions just inside one side: each ear of its two ends
@@ -112,7 +96,7 @@ TEST_P(HullDepthTest, IsAtMostTheDepthWithAnyPositionLeftOutAndNearTheLeast) {
     const std::vector<TRealPoint> points = Draw(GetParam(), rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
     const SetFacts facts = StudySet(positions);
-    const HullDepth depth(positions, Hull(positions), facts.span);
+    const HullDepth depth(positions, PositionsHull(positions), facts.span);
     ASSERT_TRUE(depth.Found());
     for (std::size_t q = 0; q < positions.size(); ++q) {
       const TRealPoint& p = positions.xy[q];
@@ -140,7 +124,7 @@ TEST(HullDepthTest, LeavesLargeHullsAlone) {
     points.push_back({std::cos(angle), std::sin(angle)});
   }
   const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
-  const HullDepth depth(positions, Hull(positions), 2.9);
+  const HullDepth depth(positions, PositionsHull(positions), 2.9);
   EXPECT_FALSE(depth.Found());
   EXPECT_LT(depth.AtLeast({0, 0}), 0);
 }

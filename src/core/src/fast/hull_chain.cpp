@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "fast/parallel_loop.h"
+
 namespace bestcircle::fast {
 
 void SortPlaced(std::vector<Placed>& placed) {
@@ -36,6 +38,15 @@ std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted) {
   std::vector<std::int32_t> out(size);
   for (std::size_t e = 0; e < size; ++e) out[e] = chain[e]->q;
   return out;
+}
+
+std::vector<std::int32_t> PositionsHull(const Positions& positions) {
+  std::vector<Placed> placed(positions.size());
+  ParallelLoop(placed.size(), [&](std::size_t q) {
+    placed[q] = {positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)};
+  });
+  SortPlaced(placed);
+  return HullChain(placed);
 }
 
 }  // namespace bestcircle::fast

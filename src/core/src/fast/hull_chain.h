@@ -24,6 +24,9 @@ void SortPlaced(std::vector<Placed>& placed);
 // The chain around positions sorted as SortPlaced leaves them.
 std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted);
 
+// The chain around every position.
+std::vector<std::int32_t> PositionsHull(const Positions& positions);
+
 }  // namespace bestcircle::fast
 
 namespace bestcircle::fast {

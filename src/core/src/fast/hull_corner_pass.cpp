@@ -215,15 +215,6 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   return static_cast<double>(spent.load()) / static_cast<double>(budget);
 }
 
-std::vector<std::int32_t> PositionsHull(const Positions& positions) {
-  std::vector<Placed> placed(positions.size());
-  ParallelLoop(placed.size(), [&](std::size_t q) {
-    placed[q] = {positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)};
-  });
-  SortPlaced(placed);
-  return HullChain(placed);
-}
-
 }  // namespace
 
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
