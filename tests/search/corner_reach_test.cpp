@@ -27,7 +27,7 @@ namespace {
 
 using families::Unit;
 
-enum class Shape { kSquare, kClusterAndOutliers, kColumns, kSlimTriangle };
+enum class Shape { kSquare, kClusterAndOutliers, kColumns, kSlimTriangle, kCentimetreColumns };
 
 std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
   std::vector<TRealPoint> points;
@@ -48,6 +48,15 @@ std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
         points.push_back(
             {std::nextafter(0.25 * static_cast<double>(rng() % 5), t % 2 == 0 ? 0.0 : 1.0),
              Unit(rng)});
+        break;
+      case Shape::kCentimetreColumns:
+        // Ten columns a centimetre apart, some points twice, inside four
+        // far ones: every position shares its X, yet most lie too deep for
+        // any pair.
+        points.push_back(t < 4 ? TRealPoint{t % 2 == 0 ? -1000.0 : 1000.0, t < 2 ? -1000.0 : 1000.0}
+                         : t % 7 == 0
+                             ? points[t - 1]
+                             : TRealPoint{static_cast<double>(rng() % 10) / 100, Unit(rng)});
         break;
       case Shape::kSlimTriangle:
         // Positions within rounding of the sides of a flat triangle.
@@ -75,7 +84,6 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
   for (int set = 0; set < 10; ++set) {
     const std::vector<TRealPoint> points = Draw(GetParam().shape, rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
-    if (!positions.Distinct()) continue;
     const SetFacts facts = StudySet(positions);
     const CornerReach reach(positions, facts, PositionsHull(positions));
     ASSERT_TRUE(reach.Used());
@@ -116,22 +124,27 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CornerReachTest,
                          ::testing::Values(Case{Shape::kSquare, true},
                                            Case{Shape::kClusterAndOutliers, true},
                                            Case{Shape::kColumns, false},
-                                           Case{Shape::kSlimTriangle, false}));
+                                           Case{Shape::kSlimTriangle, false},
+                                           Case{Shape::kCentimetreColumns, true}));
 
-TEST(CornerReachTest, KeepsAPartnerAtTheSameXHoweverDeep) {
-  // Deep inside a square: the pair at one X takes its centre's X from the
-  // other pair, which the pencil margin does not bound.
-  std::vector<TRealPoint> points = {{0, 0},     {1, 0},     {1, 1},     {0, 1},
-                                    {0.5, 0.3}, {0.5, 0.6}, {0.3, 0.45}};
+TEST(CornerReachTest, KeepsAPartnerAtTheSameXOnlyWhereBothLieWithinItsMargin) {
+  // The pair at one X takes its centre's X from the other pair, whose
+  // amplification is at most the widest of the set, and its pencil margin
+  // with it: a pair deep inside a square has no circle that holds the rest,
+  // a pair at one X just inside two sides may.
+  std::vector<TRealPoint> points = {{0, 0},      {1, 0},       {1, 1},
+                                    {0, 1},      {0.5, 0.3},   {0.5, 0.6},
+                                    {0.3, 0.45}, {0.6, 1e-12}, {0.6, 1 - 1e-12}};
   for (int t = 0; t < 40; ++t) points.push_back({0.013 + 0.97 * t / 40, t % 2 ? 0.02 : 0.98});
   const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
   const SetFacts facts = StudySet(positions);
   const CornerReach reach(positions, facts, PositionsHull(positions));
   const auto at = [&](std::int32_t index) { return positions.PositionOf(index); };
-  const std::optional<std::vector<std::int32_t>> partners = reach.Partners(at(4));
-  ASSERT_TRUE(partners.has_value());
-  EXPECT_EQ(*partners, std::vector<std::int32_t>{at(5)});
+  EXPECT_EQ(reach.Partners(at(4)), std::vector<std::int32_t>{});
   EXPECT_EQ(reach.Partners(at(6)), std::vector<std::int32_t>{});
+  const std::optional<std::vector<std::int32_t>> partners = reach.Partners(at(7));
+  ASSERT_TRUE(partners.has_value());
+  EXPECT_TRUE(std::binary_search(partners->begin(), partners->end(), at(8)));
 }
 
 TEST(CornerReachTest, KeepsEveryPartnerWhoseMarginReachesTheDeeperCorner) {

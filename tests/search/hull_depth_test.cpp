@@ -60,7 +60,14 @@ L DepthWithout(const Positions& positions, std::size_t left_out, const TRealPoin
   return least;
 }
 
-enum class Shape { kSquare, kClusterAndOutliers, kTriangleWithSideRow, kFarOff };
+enum class Shape {
+  kSquare,
+  kClusterAndOutliers,
+  kTriangleWithSideRow,
+  kFarOff,
+  kJitteredCircle,
+  kColumns
+};
 
 std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
   std::vector<TRealPoint> points;
@@ -78,6 +85,24 @@ std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
       // holds some of them.
       points = {{0, 0}, {10, 0}, {5, 8}};
       for (std::size_t t = 3; t < n; ++t) points.push_back({10 * Unit(rng), 1e-3 * Unit(rng)});
+      break;
+    case Shape::kJitteredCircle:
+      // Dozens of vertices, with ears that hold a few positions each, and a
+      // few positions deep inside.
+      for (std::size_t t = 0; t < 2 * n; ++t) {
+        const double angle = 2 * std::numbers::pi * Unit(rng);
+        const double radius = t % 50 == 0 ? 0.5 * Unit(rng) : 1 + 1e-3 * Unit(rng);
+        points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+      }
+      break;
+    case Shape::kColumns:
+      // Columns in pairs a rounding apart, one pair at X = 0: the hull's
+      // turns there underflow, and it misses vertices.
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back(
+            {std::nextafter(0.25 * static_cast<double>(rng() % 5), t % 2 == 0 ? 0.0 : 1.0),
+             Unit(rng)});
+      }
       break;
     case Shape::kFarOff:
       for (std::size_t t = 0; t < n; ++t) {
@@ -106,27 +131,32 @@ TEST_P(HullDepthTest, IsAtMostTheDepthWithAnyPositionLeftOutAndNearTheLeast) {
       for (std::size_t v = 0; v < positions.size(); ++v) {
         least = std::min(least, DepthWithout(positions, v, p));
       }
-      const double found = depth.AtLeast(p);
-      EXPECT_LE(L{found}, least) << "set " << set << ", position " << q;
-      EXPECT_GE(L{found}, least - L{0x1p-40} * facts.span) << "set " << set << ", position " << q;
+      // Depths beyond `enough` may stop there.
+      for (const double enough : {std::numeric_limits<double>::infinity(), 0.05 * facts.span}) {
+        const double found = depth.AtLeast(p, enough);
+        // No disc at all: anything at most zero.
+        EXPECT_LE(L{found}, std::max(least, L{0})) << "set " << set << ", position " << q;
+        // Where the hull misses a vertex, a position may only be known to
+        // lie near it.
+        if (GetParam() == Shape::kColumns) continue;
+        EXPECT_GE(L{found}, std::min(least, L{enough}) - L{0x1p-40} * facts.span)
+            << "set " << set << ", position " << q << ", enough " << enough;
+      }
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HullDepthTest,
                          ::testing::Values(Shape::kSquare, Shape::kClusterAndOutliers,
-                                           Shape::kTriangleWithSideRow, Shape::kFarOff));
+                                           Shape::kTriangleWithSideRow, Shape::kFarOff,
+                                           Shape::kJitteredCircle, Shape::kColumns));
 
-TEST(HullDepthTest, LeavesLargeHullsAlone) {
-  std::vector<TRealPoint> points;
-  for (int t = 0; t < 200; ++t) {
-    const double angle = 2 * std::numbers::pi * t / 200;
-    points.push_back({std::cos(angle), std::sin(angle)});
-  }
+TEST(HullDepthTest, NeedsThreeVertices) {
+  const std::vector<TRealPoint> points{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
   const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
-  const HullDepth depth(positions, PositionsHull(positions), 2.9);
+  const HullDepth depth(positions, PositionsHull(positions), 4.3);
   EXPECT_FALSE(depth.Found());
-  EXPECT_LT(depth.AtLeast({0, 0}), 0);
+  EXPECT_LT(depth.AtLeast({1, 1}), 0);
 }
 
 }  // namespace

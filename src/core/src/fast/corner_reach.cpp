@@ -20,18 +20,19 @@ constexpr std::size_t kWholeShare = 4;
 CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
                          const std::vector<std::int32_t>& hull)
     : positions_(positions), span_(set.span), depth_(positions, hull, set.span) {
-  used_ = depth_.Found() && positions.Distinct();
+  used_ = depth_.Found();
   if (!used_) return;
   for (int k = 0; k < kSteps; ++k) {
     margins_[static_cast<std::size_t>(k)] = AnyPencilMargin(set, std::ldexp(1.0, k));
   }
+  enough_ = margins_[kDeepStep];
+  // A position deeper than the step's margin lies deeper than that of pairs
+  // at one X.
+  one_x_step_ = StepFor(AnyOneXPencilMargin(set));
   const std::size_t m = positions.size();
   std::vector<std::uint8_t> steps(m);
   ParallelLoop(
-      m,
-      [&](std::size_t q) {
-        steps[q] = static_cast<std::uint8_t>(StepFor(depth_.AtLeast(positions.xy[q])));
-      },
+      m, [&](std::size_t q) { steps[q] = static_cast<std::uint8_t>(StepAt(positions.xy[q])); },
       256);
   // One list, step by step, each step's part sorted by X.
   for (const std::uint8_t step : steps) ++step_start_[step + 1u];
@@ -69,7 +70,7 @@ double CornerReach::ReachBelow(int k) const {
 std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) const {
   if (!used_) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
-  const int first = StepFor(depth_.AtLeast(p));
+  const int first = StepAt(p);
   // Only pairs of step `first` or more can have p as a corner, and of the
   // step of the other corner or more: a deep first corner looks at few
   // positions near its X in each list.
@@ -88,7 +89,9 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
     const int least = std::max(first, s);
     const auto [from, to] = within(s, ReachBelow(least));
     for (auto it = from; it != to; ++it) {
-      if (it->q != a && StepOf(p, positions_.xy[static_cast<std::size_t>(it->q)]) >= least) {
+      const TRealPoint& w = positions_.xy[static_cast<std::size_t>(it->q)];
+      const bool one_x = w.X == p.X;
+      if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : StepOf(p, w) >= least)) {
         partners.push_back(it->q);
       }
     }

@@ -23,7 +23,7 @@ class CornerReach {
   CornerReach(const Positions& positions, const SetFacts& set,
               const std::vector<std::int32_t>& hull);
 
-  // Whether the hull has few enough vertices for the depths to be found.
+  // Whether the depths were found.
   bool Used() const { return used_; }
 
   // The positions that may be the second corner of position a, in increasing
@@ -35,10 +35,15 @@ class CornerReach {
   // Amplifications by powers of two: step k holds those at most 2^k, and
   // kSteps the others, with those of pairs at one X.
   static constexpr int kSteps = 64;
+  // A position deeper than this step's margin pairs only with positions
+  // within 8 S / 2^kDeepStep of its X, and with few beyond it: its depth
+  // need not be known more closely.
+  static constexpr int kDeepStep = 40;
   int StepOf(const TRealPoint& p, const TRealPoint& q) const;
   // The least step whose pairs' margin a position at this depth may lie
   // within: every pair of a lesser step rules it out.
   int StepFor(double depth) const;
+  int StepAt(const TRealPoint& p) const { return StepFor(depth_.AtLeast(p, enough_)); }
   // How far in X a pair must lie for its step to be below k: |dx| at least
   // 8 S / 2^k gives an amplification (|dx| + |dy|) / |dx| of at most
   // 1 + 2^(k-3), within 2^(k-1) from k = 2 on.
@@ -54,8 +59,11 @@ class CornerReach {
   double span_ = 0;
   bool used_ = false;
   HullDepth depth_;
+  double enough_ = 0;
   // margins_[k]: the pencil margin of pairs of step k.
   std::array<double, kSteps> margins_{};
+  // Pairs at one X hold positions of steps up to this one.
+  int one_x_step_ = kSteps;
   // The positions step by step, each step's by X: step s from
   // step_start_[s] to step_start_[s + 1].
   std::vector<Placed> by_step_;

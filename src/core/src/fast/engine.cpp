@@ -48,8 +48,9 @@ namespace {
 // Below this many positions every triple is cheaper than the layers.
 constexpr std::size_t kRestrictFrom = 48;
 
-// Beyond this many first corners the tame pass costs more than the depths.
-constexpr std::size_t kManyTameFirstCorners = 2048;
+// Beyond this many first corners the tame and thin passes cost more than the
+// depths.
+constexpr std::size_t kManyFirstCorners = 512;
 
 }  // namespace
 
@@ -80,13 +81,13 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
-      !set.exact && TameFirstCorners(set, *ladder_at_seed) > kManyTameFirstCorners) {
-    // The seed holds every other point, and the layers leave the tame pass
-    // many first corners, as in a cluster with a few far outliers, where the
-    // margins grow with the outliers' span: where the hull has few vertices,
-    // the depth inside it rules out nearly every first corner that comes
-    // before the seed's. Where every difference and product is exact, the
-    // margins stay small and the tame pass is quick.
+      !set.exact && ThinFirstCorners(set, *ladder_at_seed) > kManyFirstCorners) {
+    // The seed holds every other point, and the layers leave the tame and
+    // thin passes many first corners, as in a cluster with a few far
+    // outliers, where the margins grow with the outliers' span, or around a
+    // thick outline: the depth inside the hull rules out nearly every first
+    // corner that comes before the seed's. Where every difference and
+    // product is exact, the margins stay small and those passes are quick.
     grid.emplace(positions);
     if (HullCornerPass(search, set, &*grid, true)) return incumbent.Result();
   }

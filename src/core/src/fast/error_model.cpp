@@ -172,12 +172,25 @@ double PencilMargin(const SetFacts& set, double radius) {
   return RoundUp((kStoreMagnitude * radius + 2.001 * d) * (1 + kBoundSlack));
 }
 
-double AnyPencilMargin(const SetFacts& set, double amplification) {
-  const double r = BoundsFor(set, {Bisector::kFirstPair, AnyLambda(), amplification}).radius;
+namespace {
+
+// The pencil margin of every triple with a circle of the class.
+double AnyPencilMarginOf(const SetFacts& set, const TripleClass& triples) {
+  const double r = BoundsFor(set, triples).radius;
   if (!std::isfinite(r)) return kInfinity;
   // R' <= |p1 - c| + d <= R (1 + 2^-52) + 2^-51 (S + M + R') by (6) and (8),
   // so R' <= R (1 + 2^-50) + 2^-50 (S + M).
   return PencilMargin(set, RoundUp(r * (1 + 0x1p-50) + 0x1p-50 * (set.span + set.magnitude)));
+}
+
+}  // namespace
+
+double AnyPencilMargin(const SetFacts& set, double amplification) {
+  return AnyPencilMarginOf(set, {Bisector::kFirstPair, AnyLambda(), amplification});
+}
+
+double AnyOneXPencilMargin(const SetFacts& set) {
+  return AnyPencilMarginOf(set, {Bisector::kSecondPair, AnyLambda(), WidestAmplification(set)});
 }
 
 double AnyLambda() {

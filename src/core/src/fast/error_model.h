@@ -161,6 +161,10 @@ double PencilMargin(const SetFacts& set, double radius);
 // The pencil margin of every triple with a circle whose first pair's X differ
 // and whose bisector amplification is at most `amplification`.
 double AnyPencilMargin(const SetFacts& set, double amplification);
+// The same for every triple with a circle whose first pair shares one X: its
+// centre's X then comes from the second pair, of any amplification the set
+// has.
+double AnyOneXPencilMargin(const SetFacts& set);
 
 // The largest lambda of a tame triple, and of any triple with a circle.
 double TameLambda();

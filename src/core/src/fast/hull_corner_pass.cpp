@@ -30,10 +30,12 @@
 // corner within kThinWindow of that line, as seen from i) have wide margins:
 // they are tried one by one unless the witnesses rule out the pair's circles
 // of every lambda; the star holds them next to j. A third corner is tried
-// only when no witness is certainly outside its circle. Where the hull has
-// few vertices, most first corners lie too deep inside it for any of their
-// pairs, and the others' stars hold only the second corners they can have:
-// their third corners then come from every position.
+// only when no witness is certainly outside its circle. Most first corners
+// of a cluster inside a few far points, or of a thick outline, lie too deep
+// inside the hull for any of their pairs, and the others' stars hold only
+// the second corners they can have: their third corners then come from
+// every position. A position's triples are those of the first of its points
+// that can take each place.
 namespace bestcircle::fast {
 namespace {
 
@@ -108,8 +110,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
       [&](std::size_t r) {
         if (spent.load(std::memory_order_relaxed) > budget || search.incumbent.Closed(i)) return;
         const std::int32_t qj = star.ids[r];
-        const std::int32_t j = positions.FirstIndex(qj);
-        if (j <= i) return;
+        const std::int32_t j = positions.FirstIndexAfter(qj, i);
+        if (j < 0) return;
         const TRealPoint& pj = positions.xy[static_cast<std::size_t>(qj)];
         // The star's witnesses and the last ones the hull gave on this
         // thread (neighbouring pairs tend to need the same), then, while some
@@ -140,9 +142,9 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         const std::span<const TRealPoint* const> listed{witnesses.data(), count};
         // Tries the triple unless another witness rules it out.
         const auto evaluate = [&](std::int32_t qk) {
-          const std::int32_t k = positions.FirstIndex(qk);
+          const std::int32_t k = positions.FirstIndexAfter(qk, j);
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
-          if (k > j && !cover.RulesOutThird(a, pj, pk, listed)) {
+          if (k >= 0 && !cover.RulesOutThird(a, pj, pk, listed)) {
             search.Evaluate(i, j, k, qk, pk, all_but_corners);
           }
         };
@@ -218,9 +220,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
 }  // namespace
 
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
-                    bool only_few_vertices) {
+                    bool only_with_depths) {
   const Positions& positions = search.positions;
-  if (!positions.Distinct()) return false;
   const auto n = static_cast<std::int32_t>(positions.point_count());
   const auto settled = [&](std::int32_t next) {
     const std::optional<BestCircle> best = search.incumbent.Result();
@@ -228,7 +229,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   };
   const std::vector<std::int32_t> hull = PositionsHull(positions);
   const CornerReach reach(positions, set, hull);
-  if (only_few_vertices && !reach.Used()) return false;
+  if (only_with_depths && !reach.Used()) return false;
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
   // What the first corners took, in stars of every position: a star of
@@ -271,7 +272,11 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
         static_cast<std::size_t>(end - begin),
         [&](std::size_t t) {
           const auto i = static_cast<std::int32_t>(begin + static_cast<std::int32_t>(t));
-          if (gave_up.load(std::memory_order_relaxed) || search.incumbent.Closed(i)) return;
+          // A copy of an earlier point has that point's triples.
+          if (gave_up.load(std::memory_order_relaxed) || search.incumbent.Closed(i) ||
+              positions.Previous(i) >= 0) {
+            return;
+          }
           std::optional<std::vector<std::int32_t>> partners = reach.Partners(search.PositionOf(i));
           if (partners && partners->empty()) return;  // too deep for every pair
           if (!partners || partners->size() > kBatchedPartners) {

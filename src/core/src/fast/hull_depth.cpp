@@ -1,114 +1,237 @@
 #include "fast/hull_depth.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
 
 // Leaving out a position that is not a hull vertex leaves the hull as it is;
 // leaving out vertex v replaces it by the chain, from the vertex before v to
-// the one after it, around the positions in the triangle of those three.
-// Inside a closed counter-clockwise chain of positions, a point whose distance
-// from every edge's line is at least r holds a disc of radius r in their hull:
-// every direction lies between the outward normals of two consecutive edges,
-// whose common vertex reaches r beyond the point in it. So the least distance
-// from the lines of the hull's edges and of every such chain's bounds the depth
-// for each position left out. Only chains of positions are needed for that,
-// so everything here may round: the slack covers the distances alone.
+// the one after it, around the positions in v's ear, the triangle of those
+// three. A closed chain of positions that winds around p, at a distance of at
+// least r from p, leaves a disc of radius r about p inside the hull of its
+// vertices. Every chain so made differs from the hull only inside the ear of
+// its vertex, so it winds around p wherever the hull does and p lies in no
+// ear: there the least distance from every segment, hull edges and every
+// ear's chain alike, bounds the depth for each position left out. For p in
+// v's ear, so does the least distance from the lines of v's chain, zero or
+// less where p lies outside it. The hull, found in double precision, may
+// miss a vertex (its turns may underflow), so p's distance from the lines of
+// the hull's edges above and below it shows that the hull winds around it.
+// Only chains of positions are needed for that, so everything here may
+// round: the ears are taken a little wider, and the slack covers the
+// distances alone.
 namespace bestcircle::fast {
 namespace {
 
-double Turn(const TRealPoint& a, const TRealPoint& b, const TRealPoint& c) {
-  return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+// Finding the ears' positions may test this many ears a position.
+constexpr std::int64_t kEarTestsPerPosition = 64;
+
+// How far p lies from the box, or less.
+double BoxDistance(const Box& box, const TRealPoint& p) {
+  const double dx = std::max({box.lox - p.X, 0.0, p.X - box.hix});
+  const double dy = std::max({box.loy - p.Y, 0.0, p.Y - box.hiy});
+  return std::hypot(dx, dy);
+}
+
+// p's distance from the line from u to w, positive on its left: along the
+// edge's unit normal, which no product of two small differences underflows.
+double LineDistance(const TRealPoint& u, const TRealPoint& w, const TRealPoint& p) {
+  const double dx = w.X - u.X, dy = w.Y - u.Y, length = std::hypot(dx, dy);
+  if (!(length > 0)) return std::hypot(p.X - u.X, p.Y - u.Y);
+  return (p.Y - u.Y) * (dx / length) - (p.X - u.X) * (dy / length);
+}
+
+// p's least distance from the lines of the chain's edges (left to right)
+// that span its X, positive on the side `side` (1: left, -1: right).
+double SpanningDistance(const std::vector<TRealPoint>& chain, const TRealPoint& p, double side) {
+  const auto it = std::lower_bound(chain.begin(), chain.end(), p.X,
+                                   [](const TRealPoint& w, double x) { return w.X < x; });
+  const auto b = static_cast<std::size_t>(it - chain.begin());
+  double least = std::numeric_limits<double>::infinity();
+  if (b > 0 && b < chain.size()) least = side * LineDistance(chain[b - 1], chain[b], p);
+  if (b + 1 < chain.size() && chain[b].X == p.X) {
+    least = std::min(least, side * LineDistance(chain[b], chain[b + 1], p));
+  }
+  // Beyond both ends: outside.
+  return b == chain.size() || (b == 0 && chain[0].X != p.X) ? -least : least;
+}
+
+// p's distance from the segment: from the nearer end where p lies beyond it,
+// else from its line.
+double SegmentDistance(const TRealPoint& u, const TRealPoint& w, const TRealPoint& p) {
+  const double dx = w.X - u.X, dy = w.Y - u.Y;
+  const double along = (p.X - u.X) * dx + (p.Y - u.Y) * dy;
+  if (along <= 0) return std::hypot(p.X - u.X, p.Y - u.Y);
+  if (along >= dx * dx + dy * dy) return std::hypot(p.X - w.X, p.Y - w.Y);
+  return std::fabs(LineDistance(u, w, p));
+}
+
+// Whether p lies in the box or within `room` of it.
+bool NearBox(const Box& box, const TRealPoint& p, double room) {
+  return p.X >= box.lox - room && p.X <= box.hix + room && p.Y >= box.loy - room &&
+         p.Y <= box.hiy + room;
+}
+
+Box SegmentBox(const TRealPoint& u, const TRealPoint& w) {
+  Box box;
+  box.Add(u.X, u.Y);
+  box.Add(w.X, w.Y);
+  return box;
 }
 
 }  // namespace
 
-HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>& hull,
-                     double span) {
-  const std::size_t h = hull.size();
-  if (h < 3 || h > kMostVertices) return;
-  const auto at = [&](std::size_t t) {
-    return positions.xy[static_cast<std::size_t>(hull[t % h])];
-  };
-  const auto add = [&](const TRealPoint& u, const TRealPoint& w) {
-    const double dx = w.X - u.X, dy = w.Y - u.Y, length = std::hypot(dx, dy);
-    if (length > 0) lines_.push_back({u.X, u.Y, -dy / length, dx / length});
-  };
-  for (std::size_t t = 0; t < h; ++t) add(at(t), at(t + 1));
-  // Which ears, the triangles of a vertex and its two neighbours, hold each
-  // position: one bit a vertex.
-  std::vector<std::uint64_t> ears(positions.size());
-  ParallelLoop(
-      positions.size(),
-      [&](std::size_t q) {
-        const TRealPoint& p = positions.xy[q];
-        std::uint64_t bits = 0;
-        for (std::size_t t = 0; t < h; ++t) {
-          const TRealPoint &u = at(t + h - 1), &v = at(t), &w = at(t + 1);
-          if (Turn(u, w, p) <= 0 && Turn(u, v, p) >= 0 && Turn(v, w, p) >= 0) {
-            bits |= std::uint64_t{1} << t;
-          }
-        }
-        ears[q] = bits;
-      },
-      1024);
-  // Few positions lie in any ear, but an ear can hold most of a cluster:
-  // ids only, and coordinates for one ear at a time.
-  std::vector<std::vector<std::int32_t>> in_ear(h);
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    for (std::uint64_t bits = ears[q]; bits != 0; bits &= bits - 1) {
-      in_ear[static_cast<std::size_t>(std::countr_zero(bits))].push_back(
-          static_cast<std::int32_t>(q));
-    }
-  }
-  ears = {};
-  for (std::size_t t = 0; t < h; ++t) {
-    const auto before = hull[(t + h - 1) % h], vertex = hull[t], after = hull[(t + 1) % h];
-    std::vector<Placed> ear;
-    ear.reserve(in_ear[t].size() + 2);
-    for (const std::int32_t id : in_ear[t]) {
-      if (id == vertex || id == before || id == after) continue;
-      const TRealPoint& p = positions.xy[static_cast<std::size_t>(id)];
-      ear.push_back({p.X, p.Y, id});
-    }
-    in_ear[t] = {};
-    for (const std::int32_t id : {before, after}) {
-      ear.push_back({positions.xy[static_cast<std::size_t>(id)].X,
-                     positions.xy[static_cast<std::size_t>(id)].Y, id});
-    }
-    SortPlaced(ear);
-    const std::vector<std::int32_t> chain = HullChain(ear);
-    // From the vertex before v round to the one after it, as the hull runs.
-    const auto from = std::find(chain.begin(), chain.end(), before);
-    if (from == chain.end()) {
-      // The hull of the rest holds that of the other vertices: the chord.
-      add(at(t + h - 1), at(t + 1));
-      continue;
-    }
-    const std::size_t start = static_cast<std::size_t>(from - chain.begin());
-    for (std::size_t e = 0; e < chain.size(); ++e) {
-      const std::int32_t u = chain[(start + e) % chain.size()];
-      const std::int32_t w = chain[(start + e + 1) % chain.size()];
-      add(positions.xy[static_cast<std::size_t>(u)], positions.xy[static_cast<std::size_t>(w)]);
-      if (w == after) break;
-    }
-  }
-  // Each difference, product and the sum are rounded once, with every
-  // difference at most S, and the normal is within 2^-51 of the edge's: the
-  // distance is within 2^-49 S of the exact one.
-  slack_ = 0x1p-47 * span;
+bool HullDepth::InEar(std::size_t t, const TRealPoint& p, double within) const {
+  const std::size_t h = vertices_.size();
+  const TRealPoint &u = vertices_[(t + h - 1) % h], &v = vertices_[t], &w = vertices_[(t + 1) % h];
+  return LineDistance(u, w, p) <= within && LineDistance(u, v, p) >= -within &&
+         LineDistance(v, w, p) >= -within;
 }
 
-double HullDepth::AtLeast(const TRealPoint& p) const {
-  if (lines_.empty()) return -std::numeric_limits<double>::infinity();
-  double least = std::numeric_limits<double>::infinity();
-  for (const Line& line : lines_) {
-    least = std::min(least, (p.X - line.x) * line.nx + (p.Y - line.y) * line.ny);
+double HullDepth::BetweenChains(const TRealPoint& p) const {
+  return std::min(SpanningDistance(lower_, p, 1), SpanningDistance(upper_, p, -1));
+}
+
+HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>& hull,
+                     double span) {
+  const std::size_t h = hull.size(), m = positions.size();
+  if (h < 3) return;
+  const auto id = [&](std::size_t t) { return hull[t % h]; };
+  const auto xy = [&](std::int32_t q) { return positions.xy[static_cast<std::size_t>(q)]; };
+  vertices_.reserve(h);
+  for (std::size_t t = 0; t < h; ++t) vertices_.push_back(xy(id(t)));
+  // The chain runs from the least position in X, then Y, along the bottom to
+  // the greatest, and back along the top.
+  std::size_t right = 0;
+  for (std::size_t t = 1; t < h; ++t) {
+    const TRealPoint &p = vertices_[t], &q = vertices_[right];
+    if (p.X > q.X || (p.X == q.X && p.Y > q.Y)) right = t;
   }
+  lower_.assign(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(right) + 1);
+  upper_.assign(vertices_.rbegin(), vertices_.rend() - static_cast<std::ptrdiff_t>(right));
+  upper_.insert(upper_.begin(), vertices_[0]);
+  // Every distance below is within 2^-50 S of the exact one, so a position
+  // within rounding of an ear is taken with it.
+  slack_ = 0x1p-47 * span;
+  ear_room_ = 0x1p-49 * span;
+  std::vector<Box> ear_boxes(h);
+  for (std::size_t t = 0; t < h; ++t) {
+    for (const std::size_t s : {t + h - 1, t, t + 1}) {
+      ear_boxes[t].Add(vertices_[s % h].X, vertices_[s % h].Y);
+    }
+  }
+  ears_.emplace(ear_boxes);
+
+  // The positions in each ear but its own three corners: where ears overlap
+  // a lot (a cluster inside a few far vertices), most of a cluster lies in
+  // one, so in blocks of positions, given up once it costs too much.
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t blocks = (m + kBlock - 1) / kBlock;
+  std::vector<std::vector<std::pair<std::uint32_t, std::int32_t>>> found(blocks);
+  std::atomic<std::int64_t> tests{0};
+  const std::int64_t most_tests = kEarTestsPerPosition * static_cast<std::int64_t>(m) + 4096;
+  ParallelLoop(
+      blocks,
+      [&](std::size_t b) {
+        if (tests.load(std::memory_order_relaxed) > most_tests) return;
+        std::int64_t tried = 0;
+        for (std::size_t q = b * kBlock; q < std::min(m, (b + 1) * kBlock); ++q) {
+          const TRealPoint& p = positions.xy[q];
+          const auto self = static_cast<std::int32_t>(q);
+          ears_->Visit([&](const Box& box) { return NearBox(box, p, ear_room_); },
+                       [&](std::size_t t) {
+                         ++tried;
+                         if (self != id(t + h - 1) && self != id(t) && self != id(t + 1) &&
+                             InEar(t, p, ear_room_)) {
+                           found[b].emplace_back(static_cast<std::uint32_t>(t), self);
+                         }
+                       });
+        }
+        tests.fetch_add(tried, std::memory_order_relaxed);
+      },
+      1);
+  if (tests.load() > most_tests) return;
+  std::vector<std::size_t> ear_start(h + 1, 0);
+  for (const auto& block : found) {
+    for (const auto& [t, q] : block) ++ear_start[t + 1];
+  }
+  for (std::size_t t = 0; t < h; ++t) ear_start[t + 1] += ear_start[t];
+  std::vector<std::int32_t> in_ear(ear_start[h]);
+  {
+    std::vector<std::size_t> next(ear_start.begin(), ear_start.end() - 1);
+    for (auto& block : found) {
+      for (const auto& [t, q] : block) in_ear[next[t]++] = q;
+      block = {};
+    }
+  }
+
+  // Each ear's chain, ears side by side: one may hold most of a cluster.
+  std::vector<std::vector<Segment>> chains(h);
+  ParallelLoop(
+      h,
+      [&](std::size_t t) {
+        const std::int32_t before = id(t + h - 1), after = id(t + 1);
+        std::vector<Placed> ear;
+        ear.reserve(ear_start[t + 1] - ear_start[t] + 2);
+        for (std::size_t e = ear_start[t]; e < ear_start[t + 1]; ++e) {
+          const TRealPoint& p = xy(in_ear[e]);
+          ear.push_back({p.X, p.Y, in_ear[e]});
+        }
+        for (const std::int32_t q : {before, after}) ear.push_back({xy(q).X, xy(q).Y, q});
+        SortPlaced(ear);
+        const std::vector<std::int32_t> chain = HullChain(ear);
+        // From the vertex before v round to the one after it, as the hull runs.
+        const auto from = std::find(chain.begin(), chain.end(), before);
+        if (from == chain.end()) {
+          // The hull of the rest holds that of the other vertices: the chord.
+          chains[t].push_back({xy(before), xy(after)});
+          return;
+        }
+        const std::size_t start = static_cast<std::size_t>(from - chain.begin());
+        for (std::size_t e = 0; e < chain.size(); ++e) {
+          const std::int32_t u = chain[(start + e) % chain.size()];
+          const std::int32_t w = chain[(start + e + 1) % chain.size()];
+          chains[t].push_back({xy(u), xy(w)});
+          if (w == after) break;
+        }
+      },
+      1);
+  chain_start_.reserve(h + 1);
+  for (std::size_t t = 0; t < h; ++t) {
+    chain_start_.push_back(segments_.size());
+    segments_.insert(segments_.end(), chains[t].begin(), chains[t].end());
+    chains[t] = {};
+    segments_.push_back({vertices_[t], vertices_[(t + 1) % h]});
+  }
+  chain_start_.push_back(segments_.size());
+  std::vector<Box> boxes;
+  boxes.reserve(segments_.size());
+  for (const Segment& s : segments_) boxes.push_back(SegmentBox(s.u, s.w));
+  segment_boxes_.emplace(boxes);
+  found_ = true;
+}
+
+double HullDepth::AtLeast(const TRealPoint& p, double enough) const {
+  if (!found_) return -std::numeric_limits<double>::infinity();
+  double least = std::min(enough, BetweenChains(p));
+  // An ear's chain lies within ear_room_ of it, rounding aside.
+  ears_->Visit([&](const Box& box) { return NearBox(box, p, 2 * ear_room_); },
+               [&](std::size_t t) {
+                 if (!InEar(t, p, 2 * ear_room_)) return;
+                 for (std::size_t s = chain_start_[t]; s + 1 < chain_start_[t + 1]; ++s) {
+                   least = std::min(least, LineDistance(segments_[s].u, segments_[s].w, p));
+                 }
+               });
+  segment_boxes_->Visit([&](const Box& box) { return BoxDistance(box, p) < least; },
+                        [&](std::size_t s) {
+                          least =
+                              std::min(least, SegmentDistance(segments_[s].u, segments_[s].w, p));
+                        });
   return least - slack_;
 }
 

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include "fast/box_tree.h"
 #include "fast/positions.h"
 
 // How deep a point lies inside the hull of the positions, whichever single
@@ -15,28 +18,45 @@ namespace bestcircle::fast {
 
 class HullDepth {
  public:
-  // The depths are kept for hulls of at most this many vertices.
-  static constexpr std::size_t kMostVertices = 64;
-
   // `hull` is the positions' hull chain, counter-clockwise; `span` bounds every
   // distance between two positions.
   HullDepth(const Positions& positions, const std::vector<std::int32_t>& hull, double span);
 
-  // Whether the hull was small enough for the depths to be found.
-  bool Found() const { return !lines_.empty(); }
+  // Whether the depths were found: not for fewer than three hull vertices,
+  // nor where the ears overlap so much that finding them would cost more
+  // than a few passes over the positions.
+  bool Found() const { return found_; }
 
   // A lower bound on the radius of a disc about p inside the hull of the
   // positions less any one of them, p's own among them: zero or less where
-  // there may be none, and for larger hulls.
-  double AtLeast(const TRealPoint& p) const;
+  // there may be none, and where the depths were not found. Depths beyond
+  // `enough` may come out as `enough`, which is quicker.
+  double AtLeast(const TRealPoint& p,
+                 double enough = std::numeric_limits<double>::infinity()) const;
 
  private:
-  // A line through (x, y) with unit normal (nx, ny) pointing inside.
-  struct Line {
-    double x, y, nx, ny;
+  struct Segment {
+    TRealPoint u, w;
   };
-  std::vector<Line> lines_;
-  double slack_ = 0;
+  // Ear t is the triangle of hull vertex t and its two neighbours. The chain
+  // that replaces the vertex when it is left out runs from the one before it
+  // to the one after it.
+  // Whether p lies in it or within `within` of it.
+  bool InEar(std::size_t t, const TRealPoint& p, double within) const;
+  // p's least distance from the lines of the hull's edges above and below
+  // it, negative outside.
+  double BetweenChains(const TRealPoint& p) const;
+
+  bool found_ = false;
+  double slack_ = 0, ear_room_ = 0;
+  std::vector<TRealPoint> vertices_;
+  // The hull's lower and upper chains, each from left to right.
+  std::vector<TRealPoint> lower_, upper_;
+  // Ear by ear, its chain and then the hull edge from its vertex to the
+  // next: ear t's chain is segments chain_start_[t] to chain_start_[t + 1] - 1.
+  std::vector<Segment> segments_;
+  std::vector<std::size_t> chain_start_;
+  std::optional<BoxTree> ears_, segment_boxes_;
 };
 
 }  // namespace bestcircle::fast

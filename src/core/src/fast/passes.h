@@ -26,14 +26,14 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
 // The triples that could hold every other point, first corner by first
 // corner (hull_corner_pass.cpp). True when the incumbent is then the result.
 // The grid, if any, finds third corners near a pair's line. With
-// `only_few_vertices`, nothing is done unless the hull has few enough
-// vertices for most first corners to be ruled out by their depth inside it.
+// `only_with_depths`, nothing is done unless the depths inside the hull,
+// which rule out most first corners, are found.
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
-                    bool only_few_vertices);
+                    bool only_with_depths);
 
-// How many first corners the tame pass takes: with every pair's thirds to
-// read, its cost grows with their square.
-std::size_t TameFirstCorners(const SetFacts& set, const Ladder& ladder);
+// How many first corners the thin pass takes, as many as the tame pass or
+// more: with every pair's thirds to read, their cost grows with the square.
+std::size_t ThinFirstCorners(const SetFacts& set, const Ladder& ladder);
 
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,

@@ -23,10 +23,6 @@ std::array<double, 2> TameCornerMargins(const SetFacts& set) {
 
 }  // namespace
 
-std::size_t TameFirstCorners(const SetFacts& set, const Ladder& ladder) {
-  return ladder.Indices(TameCornerMargins(set)[0]).size();
-}
-
 // The tame triples: corners of each pair from the ladder at the pair's own
 // margins.
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,

@@ -190,22 +190,34 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
 
 }  // namespace
 
+namespace {
+
+// The margins of the thin pass's first and second corners.
+std::array<double, 2> ThinCornerMargins(const SetFacts& set) {
+  const double lambda = AnyLambda();
+  const double widest = RoundUp(set.span / set.min_x_gap);
+  const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
+  const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
+  return {std::max(level.first, level_second.first), std::max(level.second, level_second.second)};
+}
+
+}  // namespace
+
+std::size_t ThinFirstCorners(const SetFacts& set, const Ladder& ladder) {
+  return ladder.Indices(ThinCornerMargins(set)[0]).size();
+}
+
 // The thin triples: any first two corners the margins of every triple with a
 // circle allow, and the third in the strip along them. Pairs whose bisector
 // amplification exceeds kSteepAmplification get their own margins.
 void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
               const StripGrid& grid) {
-  const double lambda = AnyLambda();
-  const double widest = RoundUp(set.span / set.min_x_gap);
-  const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
-  const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
-  const double first_margin = std::max(level.first, level_second.first);
-  const double second_margin = std::max(level.second, level_second.second);
+  const std::array<double, 2> margins = ThinCornerMargins(set);
   ThinFirstCorners(search, set, grid,
-                   FirstOccurrences(search.positions, ladder.Indices(first_margin)),
-                   ladder.Indices(second_margin));
+                   FirstOccurrences(search.positions, ladder.Indices(margins[0])),
+                   ladder.Indices(margins[1]));
 
-  SteepPairs(search, set, ladder, grid, lambda);
+  SteepPairs(search, set, ladder, grid, AnyLambda());
 }
 
 }  // namespace bestcircle::fast

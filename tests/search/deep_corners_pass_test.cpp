@@ -1,11 +1,13 @@
-// The pass over first corners on sets whose hull has few vertices, where the
-// depth inside the hull rules most first corners out and the others' stars
-// hold only their partners: run on its own from an empty incumbent, with third
-// corners from every position or from the strip grid, whenever it claims the
-// result that result is the reference's, bit for bit.
+// The pass over first corners on sets where the depth inside the hull rules
+// most first corners out and the others' stars hold only their partners (a
+// cluster inside a few far points, a thick outline): run on its own from an
+// empty incumbent, with third corners from every position or from the strip
+// grid, whenever it claims the result that result is the reference's, bit
+// for bit.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -33,6 +35,9 @@ enum class Extra {
   kColumns,
   // A square's corners and positions within 10^-15 of its sides.
   kNearSides,
+  // The family's points, a few of them twice, the rightmost among them: a
+  // corner's copy, on its circle, may count inside by rounding.
+  kCopies,
 };
 
 struct FewCase {
@@ -55,6 +60,17 @@ std::vector<TRealPoint> Generate(const FewCase& c, std::size_t n, std::mt19937_6
         const double column = 0.25 * static_cast<double>(rng() % 5);
         points.push_back({rng() % 2 == 0 ? column : std::nextafter(column, 1.0), Unit(rng)});
       }
+      return points;
+    }
+    case Extra::kCopies: {
+      std::vector<TRealPoint> points = families::Generate(c.family, n - n / 8, rng);
+      // The copy first, so that the later point is a corner only after
+      // other corners.
+      points.insert(points.begin(), *std::max_element(points.begin(), points.end(),
+                                                      [](const TRealPoint& a, const TRealPoint& b) {
+                                                        return a.X < b.X;
+                                                      }));
+      while (points.size() < n) points.push_back(points[rng() % points.size()]);
       return points;
     }
     case Extra::kNearSides: {
@@ -115,15 +131,20 @@ TEST_P(FewVerticesPassTest, ClaimsOnlyTheReferenceResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, FewVerticesPassTest,
-    ::testing::Values(FewCase{"Uniform", Family::kUniform, Extra::kNone, 60, 200, 6, true},
-                      FewCase{"ClusterOutliers", Family::kClusterOutliers, Extra::kNone, 60, 200, 6,
-                              true},
-                      FewCase{"Shifted", Family::kShifted, Extra::kNone, 60, 200, 4, true},
-                      FewCase{"Scaled", Family::kScaled, Extra::kNone, 60, 150, 3, true},
-                      FewCase{"Metres", Family::kUtm, Extra::kNone, 60, 150, 3, true},
-                      FewCase{"Degrees", Family::kLatLon, Extra::kNone, 60, 150, 3, true},
-                      FewCase{"Columns", Family::kUniform, Extra::kColumns, 48, 90, 6, false},
-                      FewCase{"NearSides", Family::kUniform, Extra::kNearSides, 48, 90, 6, false}),
+    ::testing::Values(
+        FewCase{"Uniform", Family::kUniform, Extra::kNone, 60, 200, 6, true},
+        FewCase{"ClusterOutliers", Family::kClusterOutliers, Extra::kNone, 60, 200, 6, true},
+        FewCase{"Shifted", Family::kShifted, Extra::kNone, 60, 200, 4, true},
+        FewCase{"Scaled", Family::kScaled, Extra::kNone, 60, 150, 3, true},
+        FewCase{"Metres", Family::kUtm, Extra::kNone, 60, 150, 3, true},
+        FewCase{"Degrees", Family::kLatLon, Extra::kNone, 60, 150, 3, true},
+        FewCase{"Columns", Family::kUniform, Extra::kColumns, 48, 90, 6, false},
+        FewCase{"NearSides", Family::kUniform, Extra::kNearSides, 48, 90, 6, false},
+        FewCase{"ClusterOutliersWithCopies", Family::kClusterOutliers, Extra::kCopies, 60, 200, 6,
+                true},
+        FewCase{"FixesOfOneSite", Family::kUtmCluster, Extra::kNone, 60, 200, 6, true},
+        FewCase{"CircleJitteredBy1e4", Family::kCircleJitter1e4, Extra::kNone, 60, 200, 6, true},
+        FewCase{"MetreArc", Family::kMetreArc, Extra::kNone, 60, 200, 6, true}),
     [](const ::testing::TestParamInfo<FewCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
