@@ -38,9 +38,12 @@ enum class Extra {
   // The family's points, a few of them twice, the rightmost among them: a
   // corner's copy, on its circle, may count inside by rounding.
   kCopies,
+  // The family's points, then four far ones: more first corners before the
+  // winner's than stars of every position would pay for.
+  kFarCornersLast,
 };
 
-struct FewCase {
+struct DeepCase {
   const char* name;
   Family family;
   Extra extra;
@@ -50,7 +53,7 @@ struct FewCase {
   bool settles;
 };
 
-std::vector<TRealPoint> Generate(const FewCase& c, std::size_t n, std::mt19937_64& rng) {
+std::vector<TRealPoint> Generate(const DeepCase& c, std::size_t n, std::mt19937_64& rng) {
   switch (c.extra) {
     case Extra::kNone:
       return families::Generate(c.family, n, rng);
@@ -71,6 +74,13 @@ std::vector<TRealPoint> Generate(const FewCase& c, std::size_t n, std::mt19937_6
                                                         return a.X < b.X;
                                                       }));
       while (points.size() < n) points.push_back(points[rng() % points.size()]);
+      return points;
+    }
+    case Extra::kFarCornersLast: {
+      std::vector<TRealPoint> points = families::Generate(c.family, n - 4, rng);
+      for (const TRealPoint& far : {TRealPoint{-100, -90}, {110, -100}, {100, 95}, {-105, 100}}) {
+        points.push_back(far);
+      }
       return points;
     }
     case Extra::kNearSides: {
@@ -101,10 +111,10 @@ std::vector<TRealPoint> Generate(const FewCase& c, std::size_t n, std::mt19937_6
   return {};
 }
 
-class FewVerticesPassTest : public ::testing::TestWithParam<FewCase> {};
+class DeepCornersPassTest : public ::testing::TestWithParam<DeepCase> {};
 
-TEST_P(FewVerticesPassTest, ClaimsOnlyTheReferenceResult) {
-  const FewCase& c = GetParam();
+TEST_P(DeepCornersPassTest, ClaimsOnlyTheReferenceResult) {
+  const DeepCase& c = GetParam();
   std::mt19937_64 rng(static_cast<std::uint64_t>(c.family) * 31 +
                       static_cast<std::uint64_t>(c.extra) + 7);
   int settled = 0;
@@ -113,7 +123,7 @@ TEST_P(FewVerticesPassTest, ClaimsOnlyTheReferenceResult) {
     const auto points = Generate(c, n, rng);
     const auto reference = FindBestCircleReference(points);
     for (const bool strip : {false, true}) {
-      const auto alone = HullCornerPassAlone(points, strip);
+      const auto alone = HullCornerPassAlone(points, strip, true);
       if (!alone) continue;
       settled += strip;
       const auto claimed = Difference(*alone, reference);
@@ -130,22 +140,23 @@ TEST_P(FewVerticesPassTest, ClaimsOnlyTheReferenceResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sets, FewVerticesPassTest,
+    Sets, DeepCornersPassTest,
     ::testing::Values(
-        FewCase{"Uniform", Family::kUniform, Extra::kNone, 60, 200, 6, true},
-        FewCase{"ClusterOutliers", Family::kClusterOutliers, Extra::kNone, 60, 200, 6, true},
-        FewCase{"Shifted", Family::kShifted, Extra::kNone, 60, 200, 4, true},
-        FewCase{"Scaled", Family::kScaled, Extra::kNone, 60, 150, 3, true},
-        FewCase{"Metres", Family::kUtm, Extra::kNone, 60, 150, 3, true},
-        FewCase{"Degrees", Family::kLatLon, Extra::kNone, 60, 150, 3, true},
-        FewCase{"Columns", Family::kUniform, Extra::kColumns, 48, 90, 6, false},
-        FewCase{"NearSides", Family::kUniform, Extra::kNearSides, 48, 90, 6, false},
-        FewCase{"ClusterOutliersWithCopies", Family::kClusterOutliers, Extra::kCopies, 60, 200, 6,
-                true},
-        FewCase{"FixesOfOneSite", Family::kUtmCluster, Extra::kNone, 60, 200, 6, true},
-        FewCase{"CircleJitteredBy1e4", Family::kCircleJitter1e4, Extra::kNone, 60, 200, 6, true},
-        FewCase{"MetreArc", Family::kMetreArc, Extra::kNone, 60, 200, 6, true}),
-    [](const ::testing::TestParamInfo<FewCase>& param) { return std::string(param.param.name); });
+        DeepCase{"Uniform", Family::kUniform, Extra::kNone, 60, 200, 6, true},
+        DeepCase{"ClusterOutliers", Family::kClusterOutliers, Extra::kNone, 60, 200, 6, true},
+        DeepCase{"Shifted", Family::kShifted, Extra::kNone, 60, 200, 4, true},
+        DeepCase{"Scaled", Family::kScaled, Extra::kNone, 60, 150, 3, true},
+        DeepCase{"Metres", Family::kUtm, Extra::kNone, 60, 150, 3, true},
+        DeepCase{"Degrees", Family::kLatLon, Extra::kNone, 60, 150, 3, true},
+        DeepCase{"Columns", Family::kUniform, Extra::kColumns, 48, 90, 6, false},
+        DeepCase{"NearSides", Family::kUniform, Extra::kNearSides, 48, 90, 6, false},
+        DeepCase{"ClusterOutliersWithCopies", Family::kClusterOutliers, Extra::kCopies, 60, 200, 6,
+                 true},
+        DeepCase{"FarCornersLast", Family::kUniform, Extra::kFarCornersLast, 100, 200, 4, true},
+        DeepCase{"FixesOfOneSite", Family::kUtmCluster, Extra::kNone, 60, 200, 6, true},
+        DeepCase{"CircleJitteredBy1e4", Family::kCircleJitter1e4, Extra::kNone, 60, 200, 6, true},
+        DeepCase{"MetreArc", Family::kMetreArc, Extra::kNone, 60, 200, 6, true}),
+    [](const ::testing::TestParamInfo<DeepCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace bestcircle

@@ -19,10 +19,11 @@ namespace bestcircle::testing_support {
 // The pass over first corners alone, as the engine runs it where the layers
 // rule nothing out, but from an empty incumbent: empty where it leaves the
 // set to the other passes, else the result it claims. With `strip`, third
-// corners near a pair's line come from a strip grid, as where the layers do
-// rule some out.
+// corners near a pair's line come from a strip grid, and with `depths` the
+// depths inside the hull rule first corners out, as where the layers do rule
+// some out.
 inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
-    const std::vector<TRealPoint>& points, bool strip = false) {
+    const std::vector<TRealPoint>& points, bool strip = false, bool depths = false) {
   const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
   const auto n = static_cast<std::int32_t>(points.size());
   fast::Incumbent incumbent(n);
@@ -31,7 +32,7 @@ inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
   const fast::Search search{positions, screen, incumbent};
   std::optional<fast::StripGrid> grid;
   if (strip) grid.emplace(positions);
-  if (!fast::HullCornerPass(search, set, grid ? &*grid : nullptr, false)) return std::nullopt;
+  if (!fast::HullCornerPass(search, set, grid ? &*grid : nullptr, depths)) return std::nullopt;
   return incumbent.Result();
 }
 

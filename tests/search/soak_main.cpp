@@ -32,9 +32,11 @@ int main(int argc, char** argv) {
     const auto reference = FindBestCircleReference(points);
     auto difference = testing_support::Difference(FindBestCircle(points), reference);
     // The pass over first corners on its own, where it claims a result: on
-    // most sets in general position it settles, with or without the strip.
+    // most sets in general position it settles, with or without the strip
+    // and the depths.
     if (!difference && n >= 48) {
-      const auto alone = testing_support::HullCornerPassAlone(points, rng() % 2 == 0);
+      const auto alone =
+          testing_support::HullCornerPassAlone(points, rng() % 2 == 0, rng() % 2 == 0);
       if (alone) difference = testing_support::Difference(*alone, reference);
     }
     ++sets;

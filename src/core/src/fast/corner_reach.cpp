@@ -93,9 +93,9 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
       const bool one_x = w.X == p.X;
       if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : StepOf(p, w) >= least)) {
         partners.push_back(it->q);
+        if (partners.size() * kWholeShare > positions_.size()) return std::nullopt;
       }
     }
-    if (partners.size() * kWholeShare > positions_.size()) return std::nullopt;
   }
   std::sort(partners.begin(), partners.end());
   return partners;

@@ -228,8 +228,16 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     return best && best->count == n - 3 && best->i < next;
   };
   const std::vector<std::int32_t> hull = PositionsHull(positions);
-  const CornerReach reach(positions, set, hull);
-  if (only_with_depths && !reach.Used()) return false;
+  // Where nearly every position lies on the hull, the depths cost more than
+  // the few first corners they could rule out.
+  std::optional<CornerReach> reach;
+  if (only_with_depths) {
+    reach.emplace(positions, set, hull);
+    if (!reach->Used()) return false;
+  }
+  const auto partners_of = [&](std::int32_t i) {
+    return reach ? reach->Partners(search.PositionOf(i)) : std::nullopt;
+  };
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
   // What the first corners took, in stars of every position: a star of
@@ -277,7 +285,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
               positions.Previous(i) >= 0) {
             return;
           }
-          std::optional<std::vector<std::int32_t>> partners = reach.Partners(search.PositionOf(i));
+          std::optional<std::vector<std::int32_t>> partners = partners_of(i);
           if (partners && partners->empty()) return;  // too deep for every pair
           if (!partners || partners->size() > kBatchedPartners) {
             const std::lock_guard<std::mutex> hold(whole_lock);
@@ -291,7 +299,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     std::sort(whole.begin(), whole.end());
     for (const std::int32_t i : whole) {
       if (search.incumbent.Closed(i)) break;
-      if (!corner(i, reach.Partners(search.PositionOf(i)))) return false;
+      if (!corner(i, partners_of(i))) return false;
     }
   }
   return settled(n);

@@ -17,14 +17,14 @@
 // vertices. Every chain so made differs from the hull only inside the ear of
 // its vertex, so it winds around p wherever the hull does and p lies in no
 // ear: there the least distance from every segment, hull edges and every
-// ear's chain alike, bounds the depth for each position left out. For p in
-// v's ear, so does the least distance from the lines of v's chain, zero or
-// less where p lies outside it. The hull, found in double precision, may
-// miss a vertex (its turns may underflow), so p's distance from the lines of
-// the hull's edges above and below it shows that the hull winds around it.
-// Only chains of positions are needed for that, so everything here may
-// round: the ears are taken a little wider, and the slack covers the
-// distances alone.
+// ear's chain alike, bounds the depth for each position left out. A position
+// in v's ear is one of those v's chain goes round, so the chain winds
+// around it too, or passes within rounding of it. The hull, found in double
+// precision, may miss a vertex (its turns may underflow), so p's distance
+// from the lines of the hull's edges above and below it shows that the hull
+// winds around it. Only chains of positions are needed for that, so
+// everything here may round: the ears are taken a little wider, and the
+// slack covers the distances alone.
 namespace bestcircle::fast {
 namespace {
 
@@ -118,14 +118,14 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
   // Every distance below is within 2^-50 S of the exact one, so a position
   // within rounding of an ear is taken with it.
   slack_ = 0x1p-47 * span;
-  ear_room_ = 0x1p-49 * span;
+  const double ear_room = 0x1p-49 * span;
   std::vector<Box> ear_boxes(h);
   for (std::size_t t = 0; t < h; ++t) {
     for (const std::size_t s : {t + h - 1, t, t + 1}) {
       ear_boxes[t].Add(vertices_[s % h].X, vertices_[s % h].Y);
     }
   }
-  ears_.emplace(ear_boxes);
+  const BoxTree ears(ear_boxes);
 
   // The positions in each ear but its own three corners: where ears overlap
   // a lot (a cluster inside a few far vertices), most of a cluster lies in
@@ -143,14 +143,14 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
         for (std::size_t q = b * kBlock; q < std::min(m, (b + 1) * kBlock); ++q) {
           const TRealPoint& p = positions.xy[q];
           const auto self = static_cast<std::int32_t>(q);
-          ears_->Visit([&](const Box& box) { return NearBox(box, p, ear_room_); },
-                       [&](std::size_t t) {
-                         ++tried;
-                         if (self != id(t + h - 1) && self != id(t) && self != id(t + 1) &&
-                             InEar(t, p, ear_room_)) {
-                           found[b].emplace_back(static_cast<std::uint32_t>(t), self);
-                         }
-                       });
+          ears.Visit([&](const Box& box) { return NearBox(box, p, ear_room); },
+                     [&](std::size_t t) {
+                       ++tried;
+                       if (self != id(t + h - 1) && self != id(t) && self != id(t + 1) &&
+                           InEar(t, p, ear_room)) {
+                         found[b].emplace_back(static_cast<std::uint32_t>(t), self);
+                       }
+                     });
         }
         tests.fetch_add(tried, std::memory_order_relaxed);
       },
@@ -201,14 +201,12 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
         }
       },
       1);
-  chain_start_.reserve(h + 1);
+  // In hull order, so that the tree's boxes stay small.
   for (std::size_t t = 0; t < h; ++t) {
-    chain_start_.push_back(segments_.size());
     segments_.insert(segments_.end(), chains[t].begin(), chains[t].end());
     chains[t] = {};
     segments_.push_back({vertices_[t], vertices_[(t + 1) % h]});
   }
-  chain_start_.push_back(segments_.size());
   std::vector<Box> boxes;
   boxes.reserve(segments_.size());
   for (const Segment& s : segments_) boxes.push_back(SegmentBox(s.u, s.w));
@@ -219,14 +217,6 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
 double HullDepth::AtLeast(const TRealPoint& p, double enough) const {
   if (!found_) return -std::numeric_limits<double>::infinity();
   double least = std::min(enough, BetweenChains(p));
-  // An ear's chain lies within ear_room_ of it, rounding aside.
-  ears_->Visit([&](const Box& box) { return NearBox(box, p, 2 * ear_room_); },
-               [&](std::size_t t) {
-                 if (!InEar(t, p, 2 * ear_room_)) return;
-                 for (std::size_t s = chain_start_[t]; s + 1 < chain_start_[t + 1]; ++s) {
-                   least = std::min(least, LineDistance(segments_[s].u, segments_[s].w, p));
-                 }
-               });
   segment_boxes_->Visit([&](const Box& box) { return BoxDistance(box, p) < least; },
                         [&](std::size_t s) {
                           least =

@@ -27,10 +27,10 @@ class HullDepth {
   // than a few passes over the positions.
   bool Found() const { return found_; }
 
-  // A lower bound on the radius of a disc about p inside the hull of the
-  // positions less any one of them, p's own among them: zero or less where
-  // there may be none, and where the depths were not found. Depths beyond
-  // `enough` may come out as `enough`, which is quicker.
+  // A lower bound on the radius of a disc about position p inside the hull
+  // of the positions less any one of them, p's own among them: zero or less
+  // where there may be none, and where the depths were not found. Depths
+  // beyond `enough` may come out as `enough`, which is quicker.
   double AtLeast(const TRealPoint& p,
                  double enough = std::numeric_limits<double>::infinity()) const;
 
@@ -48,15 +48,14 @@ class HullDepth {
   double BetweenChains(const TRealPoint& p) const;
 
   bool found_ = false;
-  double slack_ = 0, ear_room_ = 0;
+  double slack_ = 0;
   std::vector<TRealPoint> vertices_;
   // The hull's lower and upper chains, each from left to right.
   std::vector<TRealPoint> lower_, upper_;
   // Ear by ear, its chain and then the hull edge from its vertex to the
-  // next: ear t's chain is segments chain_start_[t] to chain_start_[t + 1] - 1.
+  // next.
   std::vector<Segment> segments_;
-  std::vector<std::size_t> chain_start_;
-  std::optional<BoxTree> ears_, segment_boxes_;
+  std::optional<BoxTree> segment_boxes_;
 };
 
 }  // namespace bestcircle::fast
