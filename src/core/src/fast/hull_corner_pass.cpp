@@ -229,7 +229,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   };
   const std::vector<std::int32_t> hull = PositionsHull(positions);
   // Where nearly every position lies on the hull, the depths cost more than
-  // the few first corners they could rule out.
+  // the few first corners they could rule out, and a set with repeated
+  // points (integer points inside an integer circle) is quicker for the
+  // other passes.
+  if (!only_with_depths && !positions.Distinct()) return false;
   std::optional<CornerReach> reach;
   if (only_with_depths) {
     reach.emplace(positions, set, hull);
