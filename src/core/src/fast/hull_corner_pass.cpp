@@ -231,8 +231,11 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   // Where nearly every position lies on the hull, the depths cost more than
   // the few first corners they could rule out, and a set with repeated
   // points (integer points inside an integer circle) is quicker for the
-  // other passes.
-  if (!only_with_depths && !positions.Distinct()) return false;
+  // other passes; so is one where most points repeat others (two-digit
+  // proposals).
+  if (only_with_depths ? 2 * positions.size() < positions.point_count() : !positions.Distinct()) {
+    return false;
+  }
   std::optional<CornerReach> reach;
   if (only_with_depths) {
     reach.emplace(positions, set, hull);
