@@ -222,20 +222,20 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
                     bool only_with_depths) {
   const Positions& positions = search.positions;
+  // Where nearly every position lies on the hull, the depths (below) cost
+  // more than the few first corners they could rule out, and a set with
+  // repeated points (integer points inside an integer circle) is quicker
+  // for the other passes; so is one where most points repeat others
+  // (two-digit proposals).
+  if (only_with_depths ? 2 * positions.size() < positions.point_count() : !positions.Distinct()) {
+    return false;
+  }
   const auto n = static_cast<std::int32_t>(positions.point_count());
   const auto settled = [&](std::int32_t next) {
     const std::optional<BestCircle> best = search.incumbent.Result();
     return best && best->count == n - 3 && best->i < next;
   };
   const std::vector<std::int32_t> hull = PositionsHull(positions);
-  // Where nearly every position lies on the hull, the depths cost more than
-  // the few first corners they could rule out, and a set with repeated
-  // points (integer points inside an integer circle) is quicker for the
-  // other passes; so is one where most points repeat others (two-digit
-  // proposals).
-  if (only_with_depths ? 2 * positions.size() < positions.point_count() : !positions.Distinct()) {
-    return false;
-  }
   std::optional<CornerReach> reach;
   if (only_with_depths) {
     reach.emplace(positions, set, hull);
