@@ -81,7 +81,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
-      !set.exact && ThinFirstCorners(set, *ladder_at_seed) > kManyFirstCorners) {
+      !set.exact && ThinFirstCornerCount(set, *ladder_at_seed) > kManyFirstCorners) {
     // The seed holds every other point, and the layers leave the tame and
     // thin passes many first corners, as in a cluster with a few far
     // outliers, where the margins grow with the outliers' span, or around a

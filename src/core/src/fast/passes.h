@@ -33,7 +33,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
 
 // How many first corners the thin pass takes, as many as the tame pass or
 // more: with every pair's thirds to read, their cost grows with the square.
-std::size_t ThinFirstCorners(const SetFacts& set, const Ladder& ladder);
+std::size_t ThinFirstCornerCount(const SetFacts& set, const Ladder& ladder);
 
 // The tame triples, at each pair's own margins (tame_pass.cpp).
 void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,

@@ -188,10 +188,6 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
                    });
 }
 
-}  // namespace
-
-namespace {
-
 // The margins of the thin pass's first and second corners.
 std::array<double, 2> ThinCornerMargins(const SetFacts& set) {
   const double lambda = AnyLambda();
@@ -203,7 +199,7 @@ std::array<double, 2> ThinCornerMargins(const SetFacts& set) {
 
 }  // namespace
 
-std::size_t ThinFirstCorners(const SetFacts& set, const Ladder& ladder) {
+std::size_t ThinFirstCornerCount(const SetFacts& set, const Ladder& ladder) {
   return ladder.Indices(ThinCornerMargins(set)[0]).size();
 }
 
