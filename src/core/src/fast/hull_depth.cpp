@@ -170,37 +170,47 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
     }
   }
 
-  // Each ear's chain, ears side by side: one may hold most of a cluster.
+  // Each ear's chain.
   std::vector<std::vector<Segment>> chains(h);
+  const auto chain_of = [&](std::size_t t) {
+    const std::int32_t before = id(t + h - 1), after = id(t + 1);
+    std::vector<Placed> ear;
+    ear.reserve(ear_start[t + 1] - ear_start[t] + 2);
+    for (std::size_t e = ear_start[t]; e < ear_start[t + 1]; ++e) {
+      const TRealPoint& p = xy(in_ear[e]);
+      ear.push_back({p.X, p.Y, in_ear[e]});
+    }
+    for (const std::int32_t q : {before, after}) ear.push_back({xy(q).X, xy(q).Y, q});
+    SortPlaced(ear);
+    const std::vector<std::int32_t> chain = HullChain(ear);
+    // From the vertex before v round to the one after it, as the hull runs.
+    const auto from = std::find(chain.begin(), chain.end(), before);
+    if (from == chain.end()) {
+      // The hull of the rest holds that of the other vertices: the chord.
+      chains[t].push_back({xy(before), xy(after)});
+      return;
+    }
+    const std::size_t start = static_cast<std::size_t>(from - chain.begin());
+    for (std::size_t e = 0; e < chain.size(); ++e) {
+      const std::int32_t u = chain[(start + e) % chain.size()];
+      const std::int32_t w = chain[(start + e + 1) % chain.size()];
+      chains[t].push_back({xy(u), xy(w)});
+      if (w == after) break;
+    }
+  };
+  // Small ears side by side; an ear that holds much of a cluster sorts on
+  // every worker, one at a time, so that only one such copy is held.
+  constexpr std::size_t kLargeEar = 1 << 16;
+  const auto size_of = [&](std::size_t t) { return ear_start[t + 1] - ear_start[t]; };
   ParallelLoop(
       h,
       [&](std::size_t t) {
-        const std::int32_t before = id(t + h - 1), after = id(t + 1);
-        std::vector<Placed> ear;
-        ear.reserve(ear_start[t + 1] - ear_start[t] + 2);
-        for (std::size_t e = ear_start[t]; e < ear_start[t + 1]; ++e) {
-          const TRealPoint& p = xy(in_ear[e]);
-          ear.push_back({p.X, p.Y, in_ear[e]});
-        }
-        for (const std::int32_t q : {before, after}) ear.push_back({xy(q).X, xy(q).Y, q});
-        SortPlaced(ear);
-        const std::vector<std::int32_t> chain = HullChain(ear);
-        // From the vertex before v round to the one after it, as the hull runs.
-        const auto from = std::find(chain.begin(), chain.end(), before);
-        if (from == chain.end()) {
-          // The hull of the rest holds that of the other vertices: the chord.
-          chains[t].push_back({xy(before), xy(after)});
-          return;
-        }
-        const std::size_t start = static_cast<std::size_t>(from - chain.begin());
-        for (std::size_t e = 0; e < chain.size(); ++e) {
-          const std::int32_t u = chain[(start + e) % chain.size()];
-          const std::int32_t w = chain[(start + e + 1) % chain.size()];
-          chains[t].push_back({xy(u), xy(w)});
-          if (w == after) break;
-        }
+        if (size_of(t) <= kLargeEar) chain_of(t);
       },
       1);
+  for (std::size_t t = 0; t < h; ++t) {
+    if (size_of(t) > kLargeEar) chain_of(t);
+  }
   // In hull order, so that the tree's boxes stay small.
   for (std::size_t t = 0; t < h; ++t) {
     segments_.insert(segments_.end(), chains[t].begin(), chains[t].end());
