@@ -5,29 +5,65 @@
 #include <optional>
 #include <vector>
 
+#include "bestcircle/circle.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 
 namespace bestcircle::fast {
 // A first incumbent from far-out positions, which in most sets already holds
-// the winning count and lets the passes stop early.
+// the winning count and lets the passes stop early. Every triple of them is
+// evaluated, the likeliest first: a low incumbent leaves every screen and
+// count a long way to go (on a parabola, whose far-out positions sit at its
+// two ends, the seeds took seconds at 10^6 points), so each triple's circle
+// first counts a sample of the positions, in double precision. Only the
+// order depends on that.
 void SeedIncumbent(const Search& search) {
   constexpr std::int32_t kSeedPositions = 24;
+  constexpr std::size_t kSample = 256;
+  const Positions& positions = search.positions;
   // Position ids run far-out first: the first indices of the farthest ones.
   std::vector<std::int32_t> seeds;
-  for (std::size_t q = 0; q < search.positions.size() && q < std::size_t{kSeedPositions}; ++q) {
-    seeds.push_back(search.positions.FirstIndex(static_cast<std::int32_t>(q)));
+  for (std::size_t q = 0; q < positions.size() && q < std::size_t{kSeedPositions}; ++q) {
+    seeds.push_back(positions.FirstIndex(static_cast<std::int32_t>(q)));
   }
   std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
+  struct Seed {
+    std::size_t sampled;
+    std::array<std::int32_t, 3> t;
+  };
+  std::vector<Seed> triples;
+  for (std::size_t a = 0; a < s; ++a) {
+    for (std::size_t b = a + 1; b < s; ++b) {
+      for (std::size_t c = b + 1; c < s; ++c)
+        triples.push_back({0, {seeds[a], seeds[b], seeds[c]}});
+    }
+  }
+  const std::size_t step = std::max<std::size_t>(1, positions.size() / kSample);
   ParallelLoop(
-      s,
-      [&](std::size_t a) {
-        for (std::size_t b = a + 1; b < s; ++b) {
-          for (std::size_t c = b + 1; c < s; ++c) search.Evaluate(seeds[a], seeds[b], seeds[c]);
+      triples.size(),
+      [&](std::size_t t) {
+        const auto& [i, j, k] = triples[t].t;
+        const std::optional<Circle> circle =
+            CircleThrough(search.Point(i), search.Point(j), search.Point(k));
+        if (!circle) return;
+        std::size_t inside = 0;
+        for (std::size_t q = 0; q < positions.size(); q += step) {
+          const double dx = positions.xy[q].X - circle->Xc, dy = positions.xy[q].Y - circle->Yc;
+          inside += dx * dx + dy * dy < circle->R * circle->R;
         }
+        triples[t].sampled = inside;
       },
-      1);
+      16);
+  std::stable_sort(triples.begin(), triples.end(),
+                   [](const Seed& x, const Seed& y) { return x.sampled > y.sampled; });
+  const auto evaluate = [&](std::size_t t) {
+    search.Evaluate(triples[t].t[0], triples[t].t[1], triples[t].t[2]);
+  };
+  if (triples.empty()) return;
+  evaluate(0);
+  ParallelLoop(
+      triples.size() - 1, [&](std::size_t t) { evaluate(t + 1); }, 1);
 }
 
 // A better incumbent from the one the seed found: every position in turn takes
