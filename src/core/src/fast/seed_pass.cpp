@@ -11,12 +11,12 @@
 
 namespace bestcircle::fast {
 // A first incumbent from far-out positions, which in most sets already holds
-// the winning count and lets the passes stop early. Every triple of them is
-// evaluated, the likeliest first: a low incumbent leaves every screen and
-// count a long way to go (on a parabola, whose far-out positions sit at its
-// two ends, the seeds took seconds at 10^6 points), so each triple's circle
-// first counts a sample of the positions, in double precision. Only the
-// order depends on that.
+// the winning count and lets the passes stop early. Their triples are
+// evaluated the likeliest first, and those whose circles hold little not at
+// all: a low incumbent leaves every screen and count a long way to go (on a
+// parabola, whose far-out positions sit at its two ends, the seeds took
+// seconds at 10^6 points), so each triple's circle first counts a sample of
+// the positions, in double precision. Only speed depends on that.
 void SeedIncumbent(const Search& search) {
   constexpr std::int32_t kSeedPositions = 24;
   constexpr std::size_t kSample = 256;
@@ -40,6 +40,7 @@ void SeedIncumbent(const Search& search) {
     }
   }
   const std::size_t step = std::max<std::size_t>(1, positions.size() / kSample);
+  const std::size_t sampled_of_all = (positions.size() + step - 1) / step;
   ParallelLoop(
       triples.size(),
       [&](std::size_t t) {
@@ -62,8 +63,16 @@ void SeedIncumbent(const Search& search) {
   };
   if (triples.empty()) return;
   evaluate(0);
-  ParallelLoop(
-      triples.size() - 1, [&](std::size_t t) { evaluate(t + 1); }, 1);
+  // A circle that holds less than a quarter of the sample would rule out
+  // nothing as the incumbent, and proving that it holds few costs a whole
+  // count.
+  const auto likely = static_cast<std::size_t>(
+      std::partition_point(triples.begin(), triples.end(),
+                           [&](const Seed& x) { return 4 * x.sampled >= sampled_of_all; }) -
+      triples.begin());
+  if (likely > 1)
+    ParallelLoop(
+        likely - 1, [&](std::size_t t) { evaluate(t + 1); }, 1);
 }
 
 // A better incumbent from the one the seed found: every position in turn takes
