@@ -19,7 +19,7 @@ namespace bestcircle::fast {
 // the positions, in double precision. Only speed depends on that.
 void SeedIncumbent(const Search& search) {
   constexpr std::int32_t kSeedPositions = 24;
-  constexpr std::size_t kSample = 256;
+  constexpr std::size_t kSample = 256, kSampleFrom = 1 << 14;
   const Positions& positions = search.positions;
   // Position ids run far-out first: the first indices of the farthest ones.
   std::vector<std::int32_t> seeds;
@@ -35,27 +35,33 @@ void SeedIncumbent(const Search& search) {
   std::vector<Seed> triples;
   for (std::size_t a = 0; a < s; ++a) {
     for (std::size_t b = a + 1; b < s; ++b) {
-      for (std::size_t c = b + 1; c < s; ++c)
+      for (std::size_t c = b + 1; c < s; ++c) {
         triples.push_back({0, {seeds[a], seeds[b], seeds[c]}});
+      }
     }
   }
   const std::size_t step = std::max<std::size_t>(1, positions.size() / kSample);
   const std::size_t sampled_of_all = (positions.size() + step - 1) / step;
-  ParallelLoop(
-      triples.size(),
-      [&](std::size_t t) {
-        const auto& [i, j, k] = triples[t].t;
-        const std::optional<Circle> circle =
-            CircleThrough(search.Point(i), search.Point(j), search.Point(k));
-        if (!circle) return;
-        std::size_t inside = 0;
-        for (std::size_t q = 0; q < positions.size(); q += step) {
-          const double dx = positions.xy[q].X - circle->Xc, dy = positions.xy[q].Y - circle->Yc;
-          inside += dx * dx + dy * dy < circle->R * circle->R;
-        }
-        triples[t].sampled = inside;
-      },
-      16);
+  // Among few positions every count is quick: every triple, in its order.
+  if (positions.size() < kSampleFrom) {
+    for (Seed& seed : triples) seed.sampled = sampled_of_all;
+  } else {
+    ParallelLoop(
+        triples.size(),
+        [&](std::size_t t) {
+          const auto& [i, j, k] = triples[t].t;
+          const std::optional<Circle> circle =
+              CircleThrough(search.Point(i), search.Point(j), search.Point(k));
+          if (!circle) return;
+          std::size_t inside = 0;
+          for (std::size_t q = 0; q < positions.size(); q += step) {
+            const double dx = positions.xy[q].X - circle->Xc, dy = positions.xy[q].Y - circle->Yc;
+            inside += dx * dx + dy * dy < circle->R * circle->R;
+          }
+          triples[t].sampled = inside;
+        },
+        16);
+  }
   std::stable_sort(triples.begin(), triples.end(),
                    [](const Seed& x, const Seed& y) { return x.sampled > y.sampled; });
   const auto evaluate = [&](std::size_t t) {
