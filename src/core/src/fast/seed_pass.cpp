@@ -76,9 +76,10 @@ void SeedIncumbent(const Search& search) {
       std::partition_point(triples.begin(), triples.end(),
                            [&](const Seed& x) { return 4 * x.sampled >= sampled_of_all; }) -
       triples.begin());
-  if (likely > 1)
+  if (likely > 1) {
     ParallelLoop(
         likely - 1, [&](std::size_t t) { evaluate(t + 1); }, 1);
+  }
 }
 
 // A better incumbent from the one the seed found: every position in turn takes
