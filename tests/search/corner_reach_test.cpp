@@ -19,6 +19,7 @@
 #include "bestcircle/circle.h"
 #include "fast/error_model.h"
 #include "fast/hull_chain.h"
+#include "fast/hull_depth.h"
 #include "fast/positions.h"
 #include "point_families.h"
 

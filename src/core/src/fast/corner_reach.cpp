@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "fast/hull_depth.h"
 #include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
@@ -19,28 +20,34 @@ constexpr std::size_t kWholeShare = 4;
 
 CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
                          const std::vector<std::int32_t>& hull)
-    : positions_(positions), span_(set.span), depth_(positions, hull, set.span) {
-  used_ = depth_.Found();
+    : positions_(positions), span_(set.span) {
+  // The depths are needed only for the steps: the segments go once these are
+  // found.
+  const HullDepth depth(positions, hull, set.span);
+  used_ = depth.Found();
   if (!used_) return;
   for (int k = 0; k < kSteps; ++k) {
     margins_[static_cast<std::size_t>(k)] = AnyPencilMargin(set, std::ldexp(1.0, k));
   }
-  enough_ = margins_[kDeepStep];
+  const double enough = margins_[kDeepStep];
   // A position deeper than the step's margin lies deeper than that of pairs
   // at one X.
   one_x_step_ = StepFor(AnyOneXPencilMargin(set));
   const std::size_t m = positions.size();
-  std::vector<std::uint8_t> steps(m);
+  steps_.resize(m);
   ParallelLoop(
-      m, [&](std::size_t q) { steps[q] = static_cast<std::uint8_t>(StepAt(positions.xy[q])); },
+      m,
+      [&](std::size_t q) {
+        steps_[q] = static_cast<std::uint8_t>(StepFor(depth.AtLeast(positions.xy[q], enough)));
+      },
       256);
   // One list, step by step, each step's part sorted by X.
-  for (const std::uint8_t step : steps) ++step_start_[step + 1u];
+  for (const std::uint8_t step : steps_) ++step_start_[step + 1u];
   for (std::size_t s = 1; s < step_start_.size(); ++s) step_start_[s] += step_start_[s - 1];
   by_step_.resize(m);
   std::array<std::size_t, kSteps + 2> next = step_start_;
   for (std::size_t q = 0; q < m; ++q) {
-    by_step_[next[steps[q]]++] = {positions.xy[q].X, static_cast<std::int32_t>(q)};
+    by_step_[next[steps_[q]]++] = {positions.xy[q].X, static_cast<std::int32_t>(q)};
   }
   for (std::size_t s = 0; s + 1 < step_start_.size(); ++s) {
     ParallelSort(by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]),
@@ -70,7 +77,7 @@ double CornerReach::ReachBelow(int k) const {
 std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) const {
   if (!used_) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
-  const int first = StepAt(p);
+  const int first = steps_[static_cast<std::size_t>(a)];
   // Only pairs of step `first` or more can have p as a corner, and of the
   // step of the other corner or more: a deep first corner looks at few
   // positions near its X in each list.

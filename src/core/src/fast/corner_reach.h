@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fast/error_model.h"
-#include "fast/hull_depth.h"
 #include "fast/positions.h"
 
 // The second corners a first corner can share a circle with that counts
@@ -43,7 +42,6 @@ class CornerReach {
   // The least step whose pairs' margin a position at this depth may lie
   // within: every pair of a lesser step rules it out.
   int StepFor(double depth) const;
-  int StepAt(const TRealPoint& p) const { return StepFor(depth_.AtLeast(p, enough_)); }
   // How far in X a pair must lie for its step to be below k: |dx| at least
   // 8 S / 2^k gives an amplification (|dx| + |dy|) / |dx| of at most
   // 1 + 2^(k-3), within 2^(k-1) from k = 2 on.
@@ -58,8 +56,8 @@ class CornerReach {
   const Positions& positions_;
   double span_ = 0;
   bool used_ = false;
-  HullDepth depth_;
-  double enough_ = 0;
+  // Per position: the least step of a pair it can be a corner of.
+  std::vector<std::uint8_t> steps_;
   // margins_[k]: the pencil margin of pairs of step k.
   std::array<double, kSteps> margins_{};
   // Pairs at one X hold positions of steps up to this one.
