@@ -77,6 +77,17 @@ bool NearBox(const Box& box, const TRealPoint& p, double room) {
          p.Y <= box.hiy + room;
 }
 
+// Ear t is the triangle of hull vertex t and its two neighbours: whether p
+// lies in it or within `within` of it. The chain that replaces the vertex
+// when it is left out runs from the one before it to the one after it.
+bool InEar(const std::vector<TRealPoint>& vertices, std::size_t t, const TRealPoint& p,
+           double within) {
+  const std::size_t h = vertices.size();
+  const TRealPoint &u = vertices[(t + h - 1) % h], &v = vertices[t], &w = vertices[(t + 1) % h];
+  return LineDistance(u, w, p) <= within && LineDistance(u, v, p) >= -within &&
+         LineDistance(v, w, p) >= -within;
+}
+
 Box SegmentBox(const TRealPoint& u, const TRealPoint& w) {
   Box box;
   box.Add(u.X, u.Y);
@@ -85,13 +96,6 @@ Box SegmentBox(const TRealPoint& u, const TRealPoint& w) {
 }
 
 }  // namespace
-
-bool HullDepth::InEar(std::size_t t, const TRealPoint& p, double within) const {
-  const std::size_t h = vertices_.size();
-  const TRealPoint &u = vertices_[(t + h - 1) % h], &v = vertices_[t], &w = vertices_[(t + 1) % h];
-  return LineDistance(u, w, p) <= within && LineDistance(u, v, p) >= -within &&
-         LineDistance(v, w, p) >= -within;
-}
 
 double HullDepth::BetweenChains(const TRealPoint& p) const {
   return std::min(SpanningDistance(lower_, p, 1), SpanningDistance(upper_, p, -1));
@@ -103,18 +107,19 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
   if (h < 3) return;
   const auto id = [&](std::size_t t) { return hull[t % h]; };
   const auto xy = [&](std::int32_t q) { return positions.xy[static_cast<std::size_t>(q)]; };
-  vertices_.reserve(h);
-  for (std::size_t t = 0; t < h; ++t) vertices_.push_back(xy(id(t)));
+  std::vector<TRealPoint> vertices;
+  vertices.reserve(h);
+  for (std::size_t t = 0; t < h; ++t) vertices.push_back(xy(id(t)));
   // The chain runs from the least position in X, then Y, along the bottom to
   // the greatest, and back along the top.
   std::size_t right = 0;
   for (std::size_t t = 1; t < h; ++t) {
-    const TRealPoint &p = vertices_[t], &q = vertices_[right];
+    const TRealPoint &p = vertices[t], &q = vertices[right];
     if (p.X > q.X || (p.X == q.X && p.Y > q.Y)) right = t;
   }
-  lower_.assign(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(right) + 1);
-  upper_.assign(vertices_.rbegin(), vertices_.rend() - static_cast<std::ptrdiff_t>(right));
-  upper_.insert(upper_.begin(), vertices_[0]);
+  lower_.assign(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(right) + 1);
+  upper_.assign(vertices.rbegin(), vertices.rend() - static_cast<std::ptrdiff_t>(right));
+  upper_.insert(upper_.begin(), vertices[0]);
   // Every distance below is within 2^-50 S of the exact one, so a position
   // within rounding of an ear is taken with it.
   slack_ = 0x1p-47 * span;
@@ -122,7 +127,7 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
   std::vector<Box> ear_boxes(h);
   for (std::size_t t = 0; t < h; ++t) {
     for (const std::size_t s : {t + h - 1, t, t + 1}) {
-      ear_boxes[t].Add(vertices_[s % h].X, vertices_[s % h].Y);
+      ear_boxes[t].Add(vertices[s % h].X, vertices[s % h].Y);
     }
   }
   const BoxTree ears(ear_boxes);
@@ -147,7 +152,7 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
                      [&](std::size_t t) {
                        ++tried;
                        if (self != id(t + h - 1) && self != id(t) && self != id(t + 1) &&
-                           InEar(t, p, ear_room)) {
+                           InEar(vertices, t, p, ear_room)) {
                          found[b].emplace_back(static_cast<std::uint32_t>(t), self);
                        }
                      });
@@ -215,7 +220,7 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
   for (std::size_t t = 0; t < h; ++t) {
     segments_.insert(segments_.end(), chains[t].begin(), chains[t].end());
     chains[t] = {};
-    segments_.push_back({vertices_[t], vertices_[(t + 1) % h]});
+    segments_.push_back({vertices[t], vertices[(t + 1) % h]});
   }
   std::vector<Box> boxes;
   boxes.reserve(segments_.size());

@@ -38,18 +38,12 @@ class HullDepth {
   struct Segment {
     TRealPoint u, w;
   };
-  // Ear t is the triangle of hull vertex t and its two neighbours. The chain
-  // that replaces the vertex when it is left out runs from the one before it
-  // to the one after it.
-  // Whether p lies in it or within `within` of it.
-  bool InEar(std::size_t t, const TRealPoint& p, double within) const;
   // p's least distance from the lines of the hull's edges above and below
   // it, negative outside.
   double BetweenChains(const TRealPoint& p) const;
 
   bool found_ = false;
   double slack_ = 0;
-  std::vector<TRealPoint> vertices_;
   // The hull's lower and upper chains, each from left to right.
   std::vector<TRealPoint> lower_, upper_;
   // Ear by ear, its chain and then the hull edge from its vertex to the
