@@ -18,17 +18,15 @@
 #include "fast/error_model.h"
 #include "fast/hull_chain.h"
 #include "fast/positions.h"
+#include "near_line.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
 namespace {
 
 using families::Unit;
+using testing_support::ExtendedCross;
 using L = long double;
-
-L Cross(const TRealPoint& a, const TRealPoint& j, const TRealPoint& w) {
-  return (L{j.X} - a.X) * (L{w.Y} - a.Y) - (L{j.Y} - a.Y) * (L{w.X} - a.X);
-}
 
 // Whether every position on one side of the line from a to j (sign +1: left)
 // lies inside the circle through a, j and w, up to `tolerance` of its radius.
@@ -44,7 +42,8 @@ L Cross(const TRealPoint& a, const TRealPoint& j, const TRealPoint& w) {
   const L r = std::sqrt(ux * ux + uy * uy);
   for (std::size_t q = 0; q < positions.size(); ++q) {
     const auto id = static_cast<std::int32_t>(q);
-    if (id == qa || id == qj || id == qw || sign * Cross(a, j, positions.xy[q]) <= 0) continue;
+    if (id == qa || id == qj || id == qw || sign * ExtendedCross(a, j, positions.xy[q]) <= 0)
+      continue;
     const L dx = L{positions.xy[q].X} - a.X - ux, dy = L{positions.xy[q].Y} - a.Y - uy;
     if (std::sqrt(dx * dx + dy * dy) > r * (1 + tolerance)) {
       return ::testing::AssertionFailure()
@@ -59,7 +58,7 @@ bool AnyOnSide(const Positions& positions, std::int32_t qa, std::int32_t qj, int
   const TRealPoint &a = positions.xy[static_cast<std::size_t>(qa)],
                    &j = positions.xy[static_cast<std::size_t>(qj)];
   for (const TRealPoint& w : positions.xy) {
-    if (sign * Cross(a, j, w) > 0) return true;
+    if (sign * ExtendedCross(a, j, w) > 0) return true;
   }
   return false;
 }
@@ -97,9 +96,10 @@ TEST(CornerStarTest, SideWitnessesHoldTheirSide) {
             EXPECT_FALSE(AnyOnSide(positions, a, j, sign)) << "set " << s << ", corner " << a;
             continue;
           }
-          EXPECT_GT(sign * Cross(positions.xy[qa], positions.xy[static_cast<std::size_t>(j)],
-                                 positions.xy[static_cast<std::size_t>(w)]),
-                    0);
+          EXPECT_GT(
+              sign * ExtendedCross(positions.xy[qa], positions.xy[static_cast<std::size_t>(j)],
+                                   positions.xy[static_cast<std::size_t>(w)]),
+              0);
           EXPECT_TRUE(HoldsTheSide(positions, a, j, w, sign, 1e-9L))
               << "set " << s << ", corner " << a << ", side " << side;
         }

@@ -19,17 +19,15 @@
 #include "fast/error_model.h"
 #include "fast/hull_chain.h"
 #include "fast/positions.h"
+#include "near_line.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
 namespace {
 
 using families::Unit;
+using testing_support::ExtendedCross;
 using L = long double;
-
-L Turn(const TRealPoint& a, const TRealPoint& b, const TRealPoint& c) {
-  return (L{b.X} - a.X) * (L{c.Y} - a.Y) - (L{b.Y} - a.Y) * (L{c.X} - a.X);
-}
 
 // The signed depth of p inside the hull of the positions but `left_out`:
 // its least distance from the hull's edge lines, negative outside.
@@ -43,7 +41,8 @@ L DepthWithout(const Positions& positions, std::size_t left_out, const TRealPoin
   });
   std::vector<TRealPoint> chain;
   const auto push = [&](const TRealPoint& w, std::size_t floor) {
-    while (chain.size() >= floor + 2 && Turn(chain[chain.size() - 2], chain.back(), w) <= 0) {
+    while (chain.size() >= floor + 2 &&
+           ExtendedCross(chain[chain.size() - 2], chain.back(), w) <= 0) {
       chain.pop_back();
     }
     chain.push_back(w);
@@ -55,7 +54,7 @@ L DepthWithout(const Positions& positions, std::size_t left_out, const TRealPoin
   L least = std::numeric_limits<L>::infinity();
   for (std::size_t e = 0; e < chain.size(); ++e) {
     const TRealPoint &u = chain[e], &w = chain[(e + 1) % chain.size()];
-    least = std::min(least, Turn(u, w, p) / std::hypot(L{w.X} - u.X, L{w.Y} - u.Y));
+    least = std::min(least, ExtendedCross(u, w, p) / std::hypot(L{w.X} - u.X, L{w.Y} - u.Y));
   }
   return least;
 }
