@@ -2,13 +2,15 @@
 // every other point: every such triple the circle routine gives, found by
 // trying them all, has its second corner in the first corner's list; most
 // positions inside have no partner at all, those near the hull only each
-// other, and a pair at one X is always kept.
+// other and those on lines that nearly support the hull, and a pair at one X
+// only where both lie within its margin.
 
 #include "fast/corner_reach.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -28,7 +30,14 @@ namespace {
 
 using families::Unit;
 
-enum class Shape { kSquare, kClusterAndOutliers, kColumns, kSlimTriangle, kCentimetreColumns };
+enum class Shape {
+  kSquare,
+  kClusterAndOutliers,
+  kColumns,
+  kSlimTriangle,
+  kCentimetreColumns,
+  kBand
+};
 
 std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
   std::vector<TRealPoint> points;
@@ -59,6 +68,13 @@ std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
                              ? points[t - 1]
                              : TRealPoint{static_cast<double>(rng() % 10) / 100, Unit(rng)});
         break;
+      case Shape::kBand:
+        // A band a nanometre high along the foot of a square: the circles
+        // through three of the band are far larger than the set, and hold
+        // the rest by rounding, however deep inside their first corner lies.
+        points.push_back(t % 5 == 0 ? TRealPoint{Unit(rng), 1e-9 * Unit(rng)}
+                                    : TRealPoint{Unit(rng), Unit(rng)});
+        break;
       case Shape::kSlimTriangle:
         // Positions within rounding of the sides of a flat triangle.
         points.push_back(t < 3 ? TRealPoint{0.5 * static_cast<double>(t), t == 1 ? 1e-6 : 0}
@@ -75,13 +91,28 @@ std::vector<TRealPoint> Draw(Shape shape, std::mt19937_64& rng) {
 struct Case {
   Shape shape;
   bool skips;
+  // Whether some winner's first corner lies too deep for small circles, so
+  // that only the lines through it that nearly support the hull keep its
+  // second corner.
+  bool deep_winners = false;
 };
+
+// Whether pk lies within `angle` of the line through pi and pj, seen from pi.
+bool WithinAngleOfLine(const TRealPoint& pi, const TRealPoint& pj, const TRealPoint& pk,
+                       double angle) {
+  const long double gx = pj.X - pi.X, gy = pj.Y - pi.Y, wx = pk.X - pi.X, wy = pk.Y - pi.Y;
+  const long double cross = gx * wy - gy * wx, dot = gx * wx + gy * wy;
+  return std::atan2(std::fabs(cross), std::fabs(dot)) <= angle;
+}
 
 class CornerReachTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoint) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(GetParam().shape) + 77);
-  int winners = 0, skipped = 0, listed = 0;
+  // The star near the supporting lines holds every third corner this close
+  // to a second corner's line.
+  constexpr double kWindow = 0x1p-16;
+  int winners = 0, skipped = 0, listed = 0, deep = 0;
   for (int set = 0; set < 10; ++set) {
     const std::vector<TRealPoint> points = Draw(GetParam().shape, rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
@@ -92,6 +123,8 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
     for (std::int32_t i = 0; i < n; ++i) {
       const std::optional<std::vector<std::int32_t>> partners =
           reach.Partners(positions.PositionOf(i));
+      std::optional<std::vector<std::int32_t>> near;
+      if (partners) near = reach.NearLines(positions.PositionOf(i), kWindow, *partners);
       skipped += partners && partners->empty();
       listed += partners && !partners->empty();
       for (std::int32_t j = i + 1; j < n; ++j) {
@@ -106,14 +139,26 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
           }
           ++winners;
           if (!partners) continue;
-          EXPECT_TRUE(
-              std::binary_search(partners->begin(), partners->end(), positions.PositionOf(j)))
+          const std::int32_t qj = positions.PositionOf(j), qk = positions.PositionOf(k);
+          EXPECT_TRUE(std::binary_search(partners->begin(), partners->end(), qj))
               << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
+          if (!near) continue;
+          ++deep;
+          EXPECT_TRUE(std::binary_search(near->begin(), near->end(), qj))
+              << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
+          if (WithinAngleOfLine(pi, points[static_cast<std::size_t>(j)],
+                                points[static_cast<std::size_t>(k)], kWindow)) {
+            EXPECT_TRUE(std::binary_search(near->begin(), near->end(), qk))
+                << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
+          }
         }
       }
     }
   }
   EXPECT_GT(winners, 0);
+  if (GetParam().deep_winners) {
+    EXPECT_GT(deep, 0) << "no winner had a deep first corner";
+  }
   if (GetParam().skips) {
     EXPECT_GT(skipped, 0) << "no first corner was ruled out";
     // The corners near the hull pair only with others near it.
@@ -121,12 +166,11 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CornerReachTest,
-                         ::testing::Values(Case{Shape::kSquare, true},
-                                           Case{Shape::kClusterAndOutliers, true},
-                                           Case{Shape::kColumns, false},
-                                           Case{Shape::kSlimTriangle, false},
-                                           Case{Shape::kCentimetreColumns, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CornerReachTest,
+    ::testing::Values(Case{Shape::kSquare, true}, Case{Shape::kClusterAndOutliers, true},
+                      Case{Shape::kColumns, false}, Case{Shape::kSlimTriangle, false},
+                      Case{Shape::kCentimetreColumns, true}, Case{Shape::kBand, false, true}));
 
 TEST(CornerReachTest, KeepsAPartnerAtTheSameXOnlyWhereBothLieWithinItsMargin) {
   // The pair at one X takes its centre's X from the other pair, whose

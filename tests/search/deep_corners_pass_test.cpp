@@ -41,6 +41,10 @@ enum class Extra {
   // The family's points, then four far ones: more first corners before the
   // winner's than stars of every position would pay for.
   kFarCornersLast,
+  // A square's points, every fifth in a band a nanometre high along its
+  // foot: circles through three of the band are far larger than the set and
+  // hold the rest by rounding, whichever corners lie deep inside.
+  kBand,
 };
 
 struct DeepCase {
@@ -80,6 +84,14 @@ std::vector<TRealPoint> Generate(const DeepCase& c, std::size_t n, std::mt19937_
       std::vector<TRealPoint> points = families::Generate(c.family, n - 4, rng);
       for (const TRealPoint& far : {TRealPoint{-100, -90}, {110, -100}, {100, 95}, {-105, 100}}) {
         points.push_back(far);
+      }
+      return points;
+    }
+    case Extra::kBand: {
+      std::vector<TRealPoint> points;
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back(t % 5 == 0 ? TRealPoint{Unit(rng), 1e-9 * Unit(rng)}
+                                    : TRealPoint{Unit(rng), Unit(rng)});
       }
       return points;
     }
@@ -131,6 +143,14 @@ TEST_P(DeepCornersPassTest, ClaimsOnlyTheReferenceResult) {
                             << " the strip grid: " << *claimed << "\n"
                             << Describe(points);
     }
+    // As where the layers rule nothing out: where most positions lie inside
+    // the hull, the depths and the supporting lines still choose the
+    // partners, and stars near those lines give the third corners.
+    if (const auto alone = HullCornerPassAlone(points, false, false)) {
+      const auto claimed = Difference(*alone, reference);
+      ASSERT_FALSE(claimed) << "set " << s << " without the layers: " << *claimed << "\n"
+                            << Describe(points);
+    }
   }
   // Else the table no longer tests the pass.
   RecordProperty("settled", settled);
@@ -155,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeepCase{"FarCornersLast", Family::kUniform, Extra::kFarCornersLast, 100, 200, 4, true},
         DeepCase{"FixesOfOneSite", Family::kUtmCluster, Extra::kNone, 60, 200, 6, true},
         DeepCase{"CircleJitteredBy1e4", Family::kCircleJitter1e4, Extra::kNone, 60, 200, 6, true},
-        DeepCase{"MetreArc", Family::kMetreArc, Extra::kNone, 60, 200, 6, true}),
+        DeepCase{"MetreArc", Family::kMetreArc, Extra::kNone, 60, 200, 6, true},
+        DeepCase{"Band", Family::kUniform, Extra::kBand, 60, 200, 6, false}),
     [](const ::testing::TestParamInfo<DeepCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "fast/hull_depth.h"
 #include "fast/parallel_loop.h"
+#include "fast/supporting_lines.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -32,13 +33,25 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
   const double enough = margins_[kDeepStep];
   // A position deeper than the step's margin lies deeper than that of pairs
   // at one X.
-  one_x_step_ = StepFor(AnyOneXPencilMargin(set));
+  const double one_x_margin = AnyOneXPencilMargin(set);
+  one_x_step_ = StepFor(one_x_margin);
+  const double line_margin = margins_[kLineStep - 1];
+  one_x_on_lines_ = one_x_margin <= line_margin;
+  // R' <= kSplitRadius S bulges at most |p - q|^2 / (4 R') <= S / (4 kSplitRadius)
+  // beyond the chord of p and q.
+  line_reach_ = RoundUp(line_margin + set.span / (4 * kSplitRadius));
+  const double small_margin = PencilMargin(set, RoundUp(kSplitRadius * set.span));
+  hull_.reserve(hull.size());
+  for (const std::int32_t q : hull) hull_.push_back(positions.xy[static_cast<std::size_t>(q)]);
   const std::size_t m = positions.size();
   steps_.resize(m);
+  shallow_.resize(m);
   ParallelLoop(
       m,
       [&](std::size_t q) {
-        steps_[q] = static_cast<std::uint8_t>(StepFor(depth.AtLeast(positions.xy[q], enough)));
+        const double d = depth.AtLeast(positions.xy[q], enough);
+        steps_[q] = static_cast<std::uint8_t>(StepFor(d));
+        shallow_[q] = d <= small_margin;
       },
       256);
   // One list, step by step, each step's part sorted by X.
@@ -90,6 +103,16 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
         std::upper_bound(from, end, Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
     return std::pair{from, to};
   };
+  // Where p is too deep for small circles, and the pair's margin is that of
+  // nearly every pair, the pair's line must nearly support the hull.
+  const bool shallow = shallow_[static_cast<std::size_t>(a)] != 0;
+  std::optional<SupportingLines> lines;
+  const auto on_a_line = [&](std::int32_t q, const TRealPoint& w, bool one_x, int step) {
+    if (shallow && shallow_[static_cast<std::size_t>(q)] != 0) return true;
+    if (one_x ? !one_x_on_lines_ : step >= kLineStep) return true;
+    if (!lines) lines.emplace(hull_, p, line_reach_);
+    return lines->MayHold(w);
+  };
   std::vector<std::int32_t> partners;
   for (int s = 0; s <= kSteps; ++s) {
     // A pair with a position of step s has a step of at least that too.
@@ -98,7 +121,9 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
     for (auto it = from; it != to; ++it) {
       const TRealPoint& w = positions_.xy[static_cast<std::size_t>(it->q)];
       const bool one_x = w.X == p.X;
-      if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : StepOf(p, w) >= least)) {
+      const int step = one_x ? kSteps : StepOf(p, w);
+      if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : step >= least) &&
+          on_a_line(it->q, w, one_x, step)) {
         partners.push_back(it->q);
         if (partners.size() * kWholeShare > positions_.size()) return std::nullopt;
       }
@@ -106,6 +131,27 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
   }
   std::sort(partners.begin(), partners.end());
   return partners;
+}
+
+std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
+    std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const {
+  if (!used_ || shallow_[static_cast<std::size_t>(a)] != 0) return std::nullopt;
+  const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
+  // Turning a line about p by `angle` moves it by at most S angle at any
+  // position.
+  const SupportingLines lines(hull_, p, RoundUp(line_reach_ + span_ * angle));
+  std::vector<std::int32_t> near;
+  auto partner = partners.begin();
+  for (std::size_t q = 0; q < positions_.size(); ++q) {
+    const auto id = static_cast<std::int32_t>(q);
+    const bool listed = partner != partners.end() && *partner == id;
+    if (listed) ++partner;
+    if (id != a && (listed || lines.MayHold(positions_.xy[q]))) {
+      near.push_back(id);
+      if (near.size() * kWholeShare > positions_.size()) return std::nullopt;
+    }
+  }
+  return near;
 }
 
 }  // namespace bestcircle::fast

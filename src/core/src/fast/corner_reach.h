@@ -14,7 +14,11 @@
 // position but the third corner; so a pair with either corner deeper than that
 // margin inside it has no such circle. The margin grows with the pair's
 // bisector amplification, so a deep position pairs only with positions at
-// nearly its own X.
+// nearly its own X. That margin is set by the largest circles; a circle of
+// radius at most kSplitRadius S has a far smaller one, and a larger circle
+// through the pair hugs the line through it, which then nearly supports the
+// hull (supporting_lines.h). So a pair with a corner deeper than the small
+// circles' margin must also lie on such a line.
 namespace bestcircle::fast {
 
 class CornerReach {
@@ -30,6 +34,14 @@ class CornerReach {
   // not used.
   std::optional<std::vector<std::int32_t>> Partners(std::int32_t a) const;
 
+  // Where position a lies too deep for small circles: the positions within
+  // `angle` of a line through a that nearly supports the hull, with
+  // `partners`, in increasing order. Every third corner within `angle` of a
+  // second corner's line, as seen from a, is among them. None where a is
+  // not that deep, or too many lie there for the list to pay.
+  std::optional<std::vector<std::int32_t>> NearLines(
+      std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const;
+
  private:
   // Amplifications by powers of two: step k holds those at most 2^k, and
   // kSteps the others, with those of pairs at one X.
@@ -38,6 +50,13 @@ class CornerReach {
   // within 8 S / 2^kDeepStep of its X, and with few beyond it: its depth
   // need not be known more closely.
   static constexpr int kDeepStep = 40;
+  // The radius, in spans, that splits the circles through a pair: the margin
+  // of the smaller ones, about 2^-50 of it, against the bulge of the larger
+  // ones over the set, at most S^2 / (4 kSplitRadius S).
+  static constexpr double kSplitRadius = 0x1p14;
+  // Pairs of steps below this one, nearly all, are held to the supporting
+  // lines; the margins hardly grow up to it.
+  static constexpr int kLineStep = 24;
   int StepOf(const TRealPoint& p, const TRealPoint& q) const;
   // The least step whose pairs' margin a position at this depth may lie
   // within: every pair of a lesser step rules it out.
@@ -55,6 +74,15 @@ class CornerReach {
 
   const Positions& positions_;
   double span_ = 0;
+  // The hull's vertices, and how far beyond a pair's line a position
+  // counted inside a large circle through the pair can lie.
+  std::vector<TRealPoint> hull_;
+  double line_reach_ = 0;
+  // Whether pairs at one X have a margin below that of kLineStep.
+  bool one_x_on_lines_ = false;
+  // Per position: whether it lies within the small circles' margin of the
+  // hull of the others.
+  std::vector<std::uint8_t> shallow_;
   bool used_ = false;
   // Per position: the least step of a pair it can be a corner of.
   std::vector<std::uint8_t> steps_;

@@ -47,14 +47,27 @@ constexpr int kMostFirstCorners = 64;
 // What a star of partners costs beside its share of the positions, in stars
 // of every position.
 constexpr double kPartnerStar = 0x1p-8;
+// What a star of every position costs where only partners are second
+// corners, beside their share, in stars of every position.
+constexpr double kSecondsOnlyStar = 0x1p-3;
+// How far from a second corner's line, as seen from the first, the star
+// near the supporting lines holds every position: the thin windows.
+constexpr double kStarWindow = kThinWindow;
 // First corners go in batches, the first small, each twice the last.
 constexpr std::int32_t kFirstBatch = 256;
+// Near the hull each first corner's lists take a pass over every position:
+// fewer go first.
+constexpr std::int32_t kFirstBatchNearHull = 32;
 constexpr std::int32_t kLastBatch = 1 << 16;
 // Partner lists up to this long are taken many at a time.
 constexpr std::size_t kBatchedPartners = 1 << 14;
 // The third corners one first corner may try beyond its thin windows, in
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
+
+// The depths are found where the positions outnumber the hull's vertices by
+// more than this.
+constexpr std::size_t kDepthsBeyondHull = 4;
 
 // Rounds of witnesses from the hull for a pair the star leaves open, and the
 // last ones each thread keeps for the next pairs.
@@ -88,14 +101,27 @@ bool NearLine(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk, d
   return std::fabs(gx * wy - gy * wx) <= room;
 }
 
+// What one first corner's triples come from: its second corners, or every
+// other position; the star's entries, or every other position; and how far
+// from a second corner's line the star holds every position, from a
+// quarter-turn on every one.
+struct CornerPlan {
+  std::optional<std::vector<std::int32_t>> seconds;
+  std::optional<std::vector<std::int32_t>> star;
+  double window = std::numbers::pi / 2;
+};
+
 // Every triple with first corner i that could hold every other point, and
 // the share of the third corners it may try that it took; empty once it
-// would take too many. `whole`: the star holds every other position;
-// otherwise third corners come from all of them, through the grid if any.
+// would take too many. The star holds every other position within `window`
+// of a second corner's line, as seen from i (every one from a quarter-turn
+// on); third corners beyond come from all of them, through the grid if any.
+// With `seconds` (sorted), only those positions are second corners.
 std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& set,
                                          const PencilCover& cover, const PencilCover& any,
                                          const ChainBoxes& boxes, const StripGrid* grid,
-                                         const CornerStar& star, bool whole, std::int32_t i) {
+                                         const CornerStar& star, double window,
+                                         const std::vector<std::int32_t>* seconds, std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
   const std::int32_t qa = search.PositionOf(i);
@@ -110,6 +136,9 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
       [&](std::size_t r) {
         if (spent.load(std::memory_order_relaxed) > budget || search.incumbent.Closed(i)) return;
         const std::int32_t qj = star.ids[r];
+        if (seconds != nullptr && !std::binary_search(seconds->begin(), seconds->end(), qj)) {
+          return;
+        }
         const std::int32_t j = positions.FirstIndexAfter(qj, i);
         if (j < 0) return;
         const TRealPoint& pj = positions.xy[static_cast<std::size_t>(qj)];
@@ -155,7 +184,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         // Third corners near the line from i to j, from the star or from
         // every position; false once they cost too much.
         const auto near_line = [&](double half_width, auto&& each) {
-          if (whole) {
+          if (half_width <= window) {
             star.ForEachNearLine(r, half_width, [&](std::size_t s) { each(star.ids[s]); });
             return true;
           }
@@ -195,7 +224,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         };
         const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
         const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
-        if (half_width < std::numbers::pi / 4 && !whole) {
+        if (half_width < std::numbers::pi / 4 && half_width > window) {
           near_line(half_width, open);
           return;
         }
@@ -236,13 +265,39 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     return best && best->count == n - 3 && best->i < next;
   };
   const std::vector<std::int32_t> hull = PositionsHull(positions);
+  // Where most positions lie inside the hull (a jittered outline), the
+  // depths and the lines that nearly support the hull leave each first
+  // corner a few partners; where nearly all lie on it, they cost more than
+  // they save.
   std::optional<CornerReach> reach;
-  if (only_with_depths) {
+  if (only_with_depths || kDepthsBeyondHull * hull.size() < positions.size()) {
     reach.emplace(positions, set, hull);
-    if (!reach->Used()) return false;
+    if (!reach->Used()) {
+      if (only_with_depths) return false;
+      reach.reset();
+    }
   }
-  const auto partners_of = [&](std::int32_t i) {
-    return reach ? reach->Partners(search.PositionOf(i)) : std::nullopt;
+  // Where the layers rule corners out, a first corner's star holds only its
+  // partners, and its third corners come from every position. Otherwise
+  // (every position close to the hull) it holds the positions near the lines
+  // that nearly support the hull through the corner, where third corners
+  // near a pair's line lie, or every position; only partners are second
+  // corners.
+  const bool partner_stars = only_with_depths;
+  const auto plan_of = [&](std::int32_t i) {
+    CornerPlan plan;
+    if (!reach) return plan;
+    const std::int32_t q = search.PositionOf(i);
+    plan.seconds = reach->Partners(q);
+    if (!plan.seconds) return plan;
+    if (partner_stars) {
+      plan.star = plan.seconds;
+      plan.window = -1;
+    } else {
+      plan.star = reach->NearLines(q, kStarWindow + kNarrowerBy, *plan.seconds);
+      if (plan.star) plan.window = kStarWindow;
+    }
+    return plan;
   };
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
   const ChainBoxes boxes(positions, hull);
@@ -254,31 +309,35 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   std::atomic<std::int64_t> tried{0};
   std::atomic<bool> gave_up{false};
   // One first corner; false where the pass must leave the set to the others.
-  const auto corner = [&](std::int32_t i,
-                          const std::optional<std::vector<std::int32_t>>& partners) {
+  const auto corner = [&](std::int32_t i, const CornerPlan& plan) {
     if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
     const std::optional<CornerStar> star = StarAround(positions, search.PositionOf(i), set.span,
-                                                      hull, partners ? &*partners : nullptr);
+                                                      hull, plan.star ? &*plan.star : nullptr);
     if (!star) return false;
+    // A star of partners has every entry a second corner.
+    const std::vector<std::int32_t>* seconds =
+        plan.seconds && !(partner_stars && plan.star) ? &*plan.seconds : nullptr;
     const std::optional<double> thirds =
-        FirstCornerTriples(search, set, cover, any, boxes, grid, *star, !partners.has_value(), i);
+        FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds, i);
     if (!thirds) return false;
     // A star of every position counts as one, whatever its third corners
     // took: they have a budget of their own.
-    const double share =
-        partners ? static_cast<double>(partners->size()) / static_cast<double>(positions.size()) +
-                       kPartnerStar + *thirds
-                 : 1.0;
+    const auto share_of = [&](const std::optional<std::vector<std::int32_t>>& list) {
+      return static_cast<double>(list->size()) / static_cast<double>(positions.size());
+    };
+    const double share = plan.star      ? share_of(plan.star) + kPartnerStar + *thirds
+                         : plan.seconds ? std::min(1.0, share_of(plan.seconds) + kSecondsOnlyStar)
+                                        : 1.0;
     tried += static_cast<std::int64_t>(share * kUnit);
     return true;
   };
-  // Corners with short partner lists go many at a time; stars of every
-  // position, each on every worker, one after another: each holds a few
-  // words a position.
+  // Corners with short lists go many at a time; stars of every position, or
+  // of many, each on every worker, one after another: each holds a few words
+  // a position.
   std::vector<std::int32_t> whole;
   std::mutex whole_lock;
-  for (std::int32_t begin = 0, size = kFirstBatch; begin < n - 2;
-       begin += size, size = std::min(2 * size, kLastBatch)) {
+  for (std::int32_t begin = 0, size = partner_stars ? kFirstBatch : kFirstBatchNearHull;
+       begin < n - 2; begin += size, size = std::min(2 * size, kLastBatch)) {
     if (settled(begin)) return true;
     const std::int32_t end = std::min(n - 2, begin + size);
     whole.clear();
@@ -291,21 +350,21 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
               positions.Previous(i) >= 0) {
             return;
           }
-          std::optional<std::vector<std::int32_t>> partners = partners_of(i);
-          if (partners && partners->empty()) return;  // too deep for every pair
-          if (!partners || partners->size() > kBatchedPartners) {
+          const CornerPlan plan = plan_of(i);
+          if (plan.seconds && plan.seconds->empty()) return;  // too deep for every pair
+          if (!plan.star || plan.star->size() > kBatchedPartners) {
             const std::lock_guard<std::mutex> hold(whole_lock);
             whole.push_back(i);
             return;
           }
-          if (!corner(i, partners)) gave_up = true;
+          if (!corner(i, plan)) gave_up = true;
         },
         16);
     if (gave_up) return false;
     std::sort(whole.begin(), whole.end());
     for (const std::int32_t i : whole) {
       if (search.incumbent.Closed(i)) break;
-      if (!corner(i, partners_of(i))) return false;
+      if (!corner(i, plan_of(i))) return false;
     }
   }
   return settled(n);
