@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <span>
@@ -112,7 +113,7 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
   // The star near the supporting lines holds every third corner this close
   // to a second corner's line.
   constexpr double kWindow = 0x1p-16;
-  int winners = 0, skipped = 0, listed = 0, deep = 0;
+  int winners = 0, skipped = 0, listed = 0, deep = 0, stars = 0;
   for (int set = 0; set < 10; ++set) {
     const std::vector<TRealPoint> points = Draw(GetParam().shape, rng);
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
@@ -127,6 +128,26 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
       if (partners) near = reach.NearLines(positions.PositionOf(i), kWindow, *partners);
       skipped += partners && partners->empty();
       listed += partners && !partners->empty();
+      if (near) {
+        // The star near the supporting lines holds every position within
+        // the window of a partner's line, whatever the triple's count.
+        ++stars;
+        const TRealPoint& p = positions.xy[static_cast<std::size_t>(positions.PositionOf(i))];
+        for (const std::int32_t qj : *partners) {
+          EXPECT_TRUE(std::binary_search(near->begin(), near->end(), qj)) << "set " << set;
+          for (std::size_t qk = 0; qk < positions.size(); ++qk) {
+            const TRealPoint& w = positions.xy[qk];
+            if (static_cast<std::int32_t>(qk) == positions.PositionOf(i) ||
+                !WithinAngleOfLine(p, positions.xy[static_cast<std::size_t>(qj)], w, kWindow)) {
+              continue;
+            }
+            EXPECT_TRUE(
+                std::binary_search(near->begin(), near->end(), static_cast<std::int32_t>(qk)))
+                << "set " << set << ": first corner " << i << ", partner " << qj << ", third "
+                << qk;
+          }
+        }
+      }
       for (std::int32_t j = i + 1; j < n; ++j) {
         for (std::int32_t k = j + 1; k < n; ++k) {
           const auto& pi = points[static_cast<std::size_t>(i)];
@@ -139,18 +160,10 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
           }
           ++winners;
           if (!partners) continue;
-          const std::int32_t qj = positions.PositionOf(j), qk = positions.PositionOf(k);
+          const std::int32_t qj = positions.PositionOf(j);
           EXPECT_TRUE(std::binary_search(partners->begin(), partners->end(), qj))
               << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
-          if (!near) continue;
-          ++deep;
-          EXPECT_TRUE(std::binary_search(near->begin(), near->end(), qj))
-              << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
-          if (WithinAngleOfLine(pi, points[static_cast<std::size_t>(j)],
-                                points[static_cast<std::size_t>(k)], kWindow)) {
-            EXPECT_TRUE(std::binary_search(near->begin(), near->end(), qk))
-                << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
-          }
+          deep += near.has_value();
         }
       }
     }
@@ -190,6 +203,37 @@ TEST(CornerReachTest, KeepsAPartnerAtTheSameXOnlyWhereBothLieWithinItsMargin) {
   const std::optional<std::vector<std::int32_t>> partners = reach.Partners(at(7));
   ASSERT_TRUE(partners.has_value());
   EXPECT_TRUE(std::binary_search(partners->begin(), partners->end(), at(8)));
+}
+
+TEST(CornerReachTest, NearTheSupportingLinesHoldsTheThirdCornersNearEveryPartnersLine) {
+  // A pair a rounding apart in X across a disc keeps its corners for its
+  // amplification alone, off every line that nearly supports the hull: the
+  // positions along it, third corners of thin triples, lie off those lines
+  // too.
+  std::mt19937_64 rng(9);
+  std::vector<TRealPoint> points = {{0.5, 0.1}, {0.5 + 0x1p-47, 0.9}};
+  for (int t = 0; t < 20; ++t) points.push_back({0.5, 0.15 + 0.7 * Unit(rng)});
+  for (int t = 0; t < 64; ++t) {
+    const double angle = 2 * std::numbers::pi * t / 64;
+    points.push_back({0.5 + 0.5 * std::cos(angle), 0.5 + 0.5 * std::sin(angle)});
+  }
+  for (int t = 0; t < 100; ++t) {
+    const double angle = 2 * std::numbers::pi * Unit(rng), r = 0.35 * Unit(rng);
+    points.push_back({0.5 + r * std::cos(angle), 0.5 + r * std::sin(angle)});
+  }
+  const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+  const SetFacts facts = StudySet(positions);
+  const CornerReach reach(positions, facts, PositionsHull(positions));
+  const std::int32_t a = positions.PositionOf(0), b = positions.PositionOf(1);
+  const std::optional<std::vector<std::int32_t>> partners = reach.Partners(a);
+  ASSERT_TRUE(partners.has_value());
+  ASSERT_TRUE(std::binary_search(partners->begin(), partners->end(), b));
+  const std::optional<std::vector<std::int32_t>> near = reach.NearLines(a, 0x1p-16, *partners);
+  if (!near) return;  // no such star: every position is a third corner
+  for (int t = 2; t < 22; ++t) {
+    EXPECT_TRUE(std::binary_search(near->begin(), near->end(), positions.PositionOf(t)))
+        << "point " << t;
+  }
 }
 
 TEST(CornerReachTest, KeepsEveryPartnerWhoseMarginReachesTheDeeperCorner) {

@@ -137,6 +137,12 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
     std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const {
   if (!used_ || shallow_[static_cast<std::size_t>(a)] != 0) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
+  // A partner kept for its pair's amplification alone may lie off those
+  // lines, and so may the third corners near its line.
+  const SupportingLines partner_lines(hull_, p, line_reach_);
+  for (const std::int32_t q : partners) {
+    if (!partner_lines.MayHold(positions_.xy[static_cast<std::size_t>(q)])) return std::nullopt;
+  }
   // Turning a line about p by `angle` moves it by at most S angle at any
   // position.
   const SupportingLines lines(hull_, p, RoundUp(line_reach_ + span_ * angle));

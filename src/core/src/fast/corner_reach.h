@@ -38,7 +38,8 @@ class CornerReach {
   // `angle` of a line through a that nearly supports the hull, with
   // `partners`, in increasing order. Every third corner within `angle` of a
   // second corner's line, as seen from a, is among them. None where a is
-  // not that deep, or too many lie there for the list to pay.
+  // not that deep, some partner lies off those lines, or too many lie there
+  // for the list to pay.
   std::optional<std::vector<std::int32_t>> NearLines(
       std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const;
 

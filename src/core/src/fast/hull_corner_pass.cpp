@@ -109,6 +109,8 @@ struct CornerPlan {
   std::optional<std::vector<std::int32_t>> seconds;
   std::optional<std::vector<std::int32_t>> star;
   double window = std::numbers::pi / 2;
+  // Whether the star holds the second corners alone.
+  bool of_seconds = false;
 };
 
 // Every triple with first corner i that could hold every other point, and
@@ -293,6 +295,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     if (partner_stars) {
       plan.star = plan.seconds;
       plan.window = -1;
+      plan.of_seconds = true;
     } else {
       plan.star = reach->NearLines(q, kStarWindow + kNarrowerBy, *plan.seconds);
       if (plan.star) plan.window = kStarWindow;
@@ -309,25 +312,43 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   std::atomic<std::int64_t> tried{0};
   std::atomic<bool> gave_up{false};
   // One first corner; false where the pass must leave the set to the others.
-  const auto corner = [&](std::int32_t i, const CornerPlan& plan) {
-    if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
+  const auto share_of = [&](const std::optional<std::vector<std::int32_t>>& list) {
+    return static_cast<double>(list->size()) / static_cast<double>(positions.size());
+  };
+  // A star of every position counts as one, whatever its third corners
+  // took: they have a budget of their own.
+  const auto cost = [&](const CornerPlan& plan, double thirds) {
+    return plan.star      ? share_of(plan.star) + kPartnerStar + thirds
+           : plan.seconds ? std::min(1.0, share_of(plan.seconds) + kSecondsOnlyStar)
+                          : 1.0;
+  };
+  const auto triples = [&](std::int32_t i, const CornerPlan& plan) -> std::optional<double> {
     const std::optional<CornerStar> star = StarAround(positions, search.PositionOf(i), set.span,
                                                       hull, plan.star ? &*plan.star : nullptr);
-    if (!star) return false;
-    // A star of partners has every entry a second corner.
+    if (!star) return std::nullopt;
     const std::vector<std::int32_t>* seconds =
-        plan.seconds && !(partner_stars && plan.star) ? &*plan.seconds : nullptr;
-    const std::optional<double> thirds =
-        FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds, i);
+        plan.seconds && !plan.of_seconds ? &*plan.seconds : nullptr;
+    return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds, i);
+  };
+  const auto corner = [&](std::int32_t i, const CornerPlan& plan) {
+    if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
+    std::optional<double> thirds = triples(i, plan);
+    double share = cost(plan, 1);
+    if (!thirds && plan.of_seconds) {
+      // The third corners near the pairs' lines cost more than their budget
+      // (a jittered arc, whose lines pass along it): the star near the
+      // lines that nearly support the hull holds them, or one of every
+      // position.
+      CornerPlan near;
+      near.seconds = plan.seconds;
+      near.star = reach->NearLines(search.PositionOf(i), kStarWindow + kNarrowerBy, *plan.seconds);
+      if (near.star) near.window = kStarWindow;
+      thirds = triples(i, near);
+      if (thirds) share += cost(near, *thirds);
+    } else if (thirds) {
+      share = cost(plan, *thirds);
+    }
     if (!thirds) return false;
-    // A star of every position counts as one, whatever its third corners
-    // took: they have a budget of their own.
-    const auto share_of = [&](const std::optional<std::vector<std::int32_t>>& list) {
-      return static_cast<double>(list->size()) / static_cast<double>(positions.size());
-    };
-    const double share = plan.star      ? share_of(plan.star) + kPartnerStar + *thirds
-                         : plan.seconds ? std::min(1.0, share_of(plan.seconds) + kSecondsOnlyStar)
-                                        : 1.0;
     tried += static_cast<std::int64_t>(share * kUnit);
     return true;
   };
