@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "fast/hull_depth.h"
@@ -16,6 +17,9 @@ namespace {
 // A partner list longer than this share of the positions saves little over
 // the whole star.
 constexpr std::size_t kWholeShare = 4;
+// Partners off the supporting lines whose own lines the star near them
+// follows, one pass over the positions for all.
+constexpr std::size_t kMostOffLines = 16;
 
 }  // namespace
 
@@ -135,14 +139,32 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
 
 std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
     std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const {
-  if (!used_ || shallow_[static_cast<std::size_t>(a)] != 0) return std::nullopt;
+  if (!used_) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
-  // A partner kept for its pair's amplification alone may lie off those
-  // lines, and so may the third corners near its line.
+  // A partner kept for its pair's amplification alone (or a small circle)
+  // may lie off those lines, and so may the third corners near its line:
+  // those near a few such lines are looked for along each.
   const SupportingLines partner_lines(hull_, p, line_reach_);
+  std::vector<TRealPoint> off_lines;
   for (const std::int32_t q : partners) {
-    if (!partner_lines.MayHold(positions_.xy[static_cast<std::size_t>(q)])) return std::nullopt;
+    const TRealPoint& w = positions_.xy[static_cast<std::size_t>(q)];
+    if (partner_lines.MayHold(w)) continue;
+    if (off_lines.size() == kMostOffLines) return std::nullopt;
+    off_lines.push_back(w);
   }
+  // Within `angle` of the line from p to w, or nearly: the angles' sines
+  // and the products are within a few roundings.
+  const double sine = std::sin(std::min(angle, std::numbers::pi / 2)) * (1 + 0x1p-20) + 0x1p-36;
+  const auto near_off_line = [&](const TRealPoint& q) {
+    for (const TRealPoint& w : off_lines) {
+      const double gx = w.X - p.X, gy = w.Y - p.Y, wx = q.X - p.X, wy = q.Y - p.Y;
+      if (std::fabs(gx * wy - gy * wx) <=
+          sine * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy))) {
+        return true;
+      }
+    }
+    return false;
+  };
   // Turning a line about p by `angle` moves it by at most S angle at any
   // position.
   const SupportingLines lines(hull_, p, RoundUp(line_reach_ + span_ * angle));
@@ -152,7 +174,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
     const auto id = static_cast<std::int32_t>(q);
     const bool listed = partner != partners.end() && *partner == id;
     if (listed) ++partner;
-    if (id != a && (listed || lines.MayHold(positions_.xy[q]))) {
+    if (id != a && (listed || lines.MayHold(positions_.xy[q]) || near_off_line(positions_.xy[q]))) {
       near.push_back(id);
       if (near.size() * kWholeShare > positions_.size()) return std::nullopt;
     }

@@ -34,12 +34,12 @@ class CornerReach {
   // not used.
   std::optional<std::vector<std::int32_t>> Partners(std::int32_t a) const;
 
-  // Where position a lies too deep for small circles: the positions within
-  // `angle` of a line through a that nearly supports the hull, with
-  // `partners`, in increasing order. Every third corner within `angle` of a
-  // second corner's line, as seen from a, is among them. None where a is
-  // not that deep, some partner lies off those lines, or too many lie there
-  // for the list to pay.
+  // The positions within `angle` of a line through position a that nearly
+  // supports the hull, or of the line from a to a partner off those lines,
+  // with `partners`, in increasing order: every third corner within `angle`
+  // of a second corner's line, as seen from a, is among them. None where
+  // many partners lie off those lines, or too many positions lie there for
+  // the list to pay.
   std::optional<std::vector<std::int32_t>> NearLines(
       std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const;
 
