@@ -129,7 +129,7 @@ TEST_P(DeepCornersPassTest, ClaimsOnlyTheReferenceResult) {
   const DeepCase& c = GetParam();
   std::mt19937_64 rng(static_cast<std::uint64_t>(c.family) * 31 +
                       static_cast<std::uint64_t>(c.extra) + 7);
-  int settled = 0;
+  int settled = 0, settled_near = 0;
   for (int s = 0; s < c.seeds; ++s) {
     const std::size_t n = c.min_size + rng() % (c.max_size - c.min_size + 1);
     const auto points = Generate(c, n, rng);
@@ -147,6 +147,7 @@ TEST_P(DeepCornersPassTest, ClaimsOnlyTheReferenceResult) {
     // the hull, the depths and the supporting lines still choose the
     // partners, and stars near those lines give the third corners.
     if (const auto alone = HullCornerPassAlone(points, false, false)) {
+      ++settled_near;
       const auto claimed = Difference(*alone, reference);
       ASSERT_FALSE(claimed) << "set " << s << " without the layers: " << *claimed << "\n"
                             << Describe(points);
@@ -154,8 +155,14 @@ TEST_P(DeepCornersPassTest, ClaimsOnlyTheReferenceResult) {
   }
   // Else the table no longer tests the pass.
   RecordProperty("settled", settled);
+  RecordProperty("settled_without_layers", settled_near);
   if (c.settles) {
     EXPECT_GT(2 * settled, c.seeds) << settled << " of " << c.seeds;
+    // Without the layers too, but for repeated points, which the pass
+    // leaves to the others there.
+    if (c.extra != Extra::kCopies) {
+      EXPECT_GT(2 * settled_near, c.seeds) << settled_near << " of " << c.seeds;
+    }
   }
 }
 
