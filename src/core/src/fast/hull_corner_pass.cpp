@@ -34,8 +34,11 @@
 // of a cluster inside a few far points, or of a thick outline, lie too deep
 // inside the hull for any of their pairs, and the others' stars hold only
 // the second corners they can have: their third corners then come from
-// every position. A position's triples are those of the first of its points
-// that can take each place.
+// every position. Around a jittered outline, most positions lie inside the
+// hull but within every pair's margin of it: a first corner too deep for the
+// small circles pairs only along the lines through it that nearly support
+// the hull, and its star holds the positions near those lines. A position's
+// triples are those of the first of its points that can take each place.
 namespace bestcircle::fast {
 namespace {
 

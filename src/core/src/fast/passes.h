@@ -27,7 +27,8 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
 // corner (hull_corner_pass.cpp). True when the incumbent is then the result.
 // The grid, if any, finds third corners near a pair's line. With
 // `only_with_depths`, nothing is done unless the depths inside the hull,
-// which rule out most first corners, are found.
+// which rule out most first corners, are found; without, they are found too
+// where the positions outnumber the hull's vertices by more than four.
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
                     bool only_with_depths);
 
