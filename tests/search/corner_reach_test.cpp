@@ -124,6 +124,13 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
     for (std::int32_t i = 0; i < n; ++i) {
       const std::optional<std::vector<std::int32_t>> partners =
           reach.Partners(positions.PositionOf(i));
+      // However long, the list is the same where it is short enough.
+      const std::optional<std::vector<std::int32_t>> every =
+          reach.Partners(positions.PositionOf(i), true);
+      ASSERT_TRUE(every.has_value());
+      if (partners) {
+        EXPECT_EQ(*every, *partners);
+      }
       std::optional<std::vector<std::int32_t>> near;
       if (partners) near = reach.NearLines(positions.PositionOf(i), kWindow, *partners);
       skipped += partners && partners->empty();
@@ -159,8 +166,10 @@ TEST_P(CornerReachTest, ListsTheSecondCornerOfEveryTripleThatHoldsEveryOtherPoin
             continue;
           }
           ++winners;
-          if (!partners) continue;
           const std::int32_t qj = positions.PositionOf(j);
+          EXPECT_TRUE(std::binary_search(every->begin(), every->end(), qj))
+              << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
+          if (!partners) continue;
           EXPECT_TRUE(std::binary_search(partners->begin(), partners->end(), qj))
               << "set " << set << ": triple (" << i << ", " << j << ", " << k << ")";
           deep += near.has_value();

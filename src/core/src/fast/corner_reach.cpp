@@ -91,7 +91,8 @@ double CornerReach::ReachBelow(int k) const {
   return 8 * span_ / std::ldexp(1.0, k) * (1 + 0x1p-40);
 }
 
-std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) const {
+std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
+                                                               bool every_length) const {
   if (!used_) return std::nullopt;
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(a)];
   const int first = steps_[static_cast<std::size_t>(a)];
@@ -129,7 +130,9 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a) c
       if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : step >= least) &&
           on_a_line(it->q, w, one_x, step)) {
         partners.push_back(it->q);
-        if (partners.size() * kWholeShare > positions_.size()) return std::nullopt;
+        if (!every_length && partners.size() * kWholeShare > positions_.size()) {
+          return std::nullopt;
+        }
       }
     }
   }

@@ -32,7 +32,9 @@ class CornerReach {
   // The positions that may be the second corner of position a, in increasing
   // order; none when too many may be for the list to pay, or the depths are
   // not used.
-  std::optional<std::vector<std::int32_t>> Partners(std::int32_t a) const;
+  // With `every_length`, however many there are.
+  std::optional<std::vector<std::int32_t>> Partners(std::int32_t a,
+                                                    bool every_length = false) const;
 
   // The positions within `angle` of a line through position a that nearly
   // supports the hull, or of the line from a to a partner off those lines,

@@ -293,7 +293,9 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     CornerPlan plan;
     if (!reach) return plan;
     const std::int32_t q = search.PositionOf(i);
-    plan.seconds = reach->Partners(q);
+    // Near the hull a long list still spares the pencils of the pairs left
+    // out, in a star of every position.
+    plan.seconds = reach->Partners(q, !partner_stars);
     if (!plan.seconds) return plan;
     if (partner_stars) {
       plan.star = plan.seconds;
