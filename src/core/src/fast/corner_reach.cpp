@@ -9,6 +9,7 @@
 
 #include "fast/hull_depth.h"
 #include "fast/parallel_loop.h"
+#include "fast/stop_check.h"
 #include "fast/supporting_lines.h"
 
 namespace bestcircle::fast {
@@ -20,6 +21,8 @@ constexpr std::size_t kWholeShare = 4;
 // Partners off the supporting lines whose own lines the star near them
 // follows, one pass over the positions for all.
 constexpr std::size_t kMostOffLines = 16;
+// A pass over the positions looks at the stop this often.
+constexpr std::size_t kLooksPerStopCheck = 1 << 14;
 
 }  // namespace
 
@@ -118,12 +121,16 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
     if (!lines) lines.emplace(hull_, p, line_reach_);
     return lines->MayHold(w);
   };
+  // A list may take a pass over every position on one thread.
+  const std::stop_token* const stop = CurrentStop();
+  std::size_t looked = 0;
   std::vector<std::int32_t> partners;
   for (int s = 0; s <= kSteps; ++s) {
     // A pair with a position of step s has a step of at least that too.
     const int least = std::max(first, s);
     const auto [from, to] = within(s, ReachBelow(least));
     for (auto it = from; it != to; ++it) {
+      if (++looked % kLooksPerStopCheck == 0) ThrowIfStopped(stop);
       const TRealPoint& w = positions_.xy[static_cast<std::size_t>(it->q)];
       const bool one_x = w.X == p.X;
       const int step = one_x ? kSteps : StepOf(p, w);
@@ -173,7 +180,9 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
   const SupportingLines lines(hull_, p, RoundUp(line_reach_ + span_ * angle));
   std::vector<std::int32_t> near;
   auto partner = partners.begin();
+  const std::stop_token* const stop = CurrentStop();
   for (std::size_t q = 0; q < positions_.size(); ++q) {
+    if ((q + 1) % kLooksPerStopCheck == 0) ThrowIfStopped(stop);
     const auto id = static_cast<std::int32_t>(q);
     const bool listed = partner != partners.end() && *partner == id;
     if (listed) ++partner;

@@ -5,12 +5,15 @@
 #include <numbers>
 
 #include "fast/parallel_loop.h"
+#include "fast/stop_check.h"
 #include "fast/uninitialized.h"
 
 namespace bestcircle::fast {
 namespace {
 
 constexpr double kTurn = 2 * std::numbers::pi;
+// A walk over the entries looks at the stop this often.
+constexpr std::size_t kStepsPerStopCheck = 1 << 14;
 
 struct Entry {
   double angle;
@@ -38,7 +41,9 @@ void NearChainNeighbours(const std::vector<Image>& images, bool down, double tur
                          std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
   std::vector<std::size_t> chain;
   const std::size_t m = images.size();
+  const std::stop_token* const stop = CurrentStop();
   for (std::size_t t = 0; t < m; ++t) {
+    if ((t + 1) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
     const std::size_t r = down ? m - 1 - t : t;
     const Image& p = images[r];
     while (chain.size() >= 2 &&
@@ -65,7 +70,9 @@ void FarthestVertices(const Positions& positions, const TRealPoint& a,
     return (w.X - a.X) * dx + (w.Y - a.Y) * dy;
   };
   std::size_t at = 0;
+  const std::stop_token* const stop = CurrentStop();
   for (std::size_t r = 0; r < ids.size(); ++r) {
+    if ((r + 1) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
     const TRealPoint& j = positions.xy[static_cast<std::size_t>(ids[r])];
     const double gx = j.X - a.X, gy = j.Y - a.Y;
     const double dx = c * gx - s * gy, dy = s * gx + c * gy;
@@ -121,13 +128,13 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
   star.ids.resize(m - 1);
   star.angle.resize(m - 1);
   const double from = entries[start].angle;
-  for (std::size_t t = 0; t < m - 1; ++t) {
+  ParallelLoop(m - 1, [&](std::size_t t) {
     const Entry& e = entries[(start + t) % (m - 1)];
     star.ids[t] = e.q;
     double turned = e.angle - from;
     if (turned < 0) turned += kTurn;
     star.angle[t] = std::min(turned, std::nextafter(kTurn, 0.0));
-  }
+  });
   star.cone = star.angle.back() <= std::numbers::pi - kNarrowerBy;
   // The images under inversion about a, in units of the span.
   std::vector<Image> images(m - 1);
@@ -139,18 +146,24 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
     images[t] = {ux / u2, uy / u2};
   });
   star.witnesses.resize(m - 1);
-  for (auto& w : star.witnesses) w.fill(-1);
+  ParallelLoop(m - 1, [&](std::size_t t) { star.witnesses[t].fill(-1); });
   // Left of the line from a to an entry lie the entries after it, within a
   // half-turn; walking back from the last, the near chain turns
   // counter-clockwise.
-  NearChainNeighbours(images, true, 1, star.ids, 0, star.witnesses);
-  NearChainNeighbours(images, false, -1, star.ids, 1, star.witnesses);
-  // Farthest from the line on either side, and behind a.
+  // Farthest from the line on either side, and behind a. Each walk fills
+  // its own witness of every entry: the seven run side by side.
   constexpr double kQuarter = std::numbers::pi / 2;
   const double turns[] = {kQuarter, -kQuarter, 2 * kQuarter, 1.5 * kQuarter, -1.5 * kQuarter};
-  for (std::size_t w = 0; w < std::size(turns); ++w) {
-    FarthestVertices(positions, p, star.ids, hull, turns[w], 2 + w, star.witnesses);
-  }
+  ParallelLoop(
+      2 + std::size(turns),
+      [&](std::size_t w) {
+        if (w < 2) {
+          NearChainNeighbours(images, w == 0, w == 0 ? 1 : -1, star.ids, w, star.witnesses);
+        } else {
+          FarthestVertices(positions, p, star.ids, hull, turns[w - 2], w, star.witnesses);
+        }
+      },
+      1);
   return star;
 }
 
