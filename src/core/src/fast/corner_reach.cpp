@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "fast/corner_star.h"
 #include "fast/hull_depth.h"
 #include "fast/parallel_loop.h"
 #include "fast/stop_check.h"
@@ -162,18 +163,10 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
     if (off_lines.size() == kMostOffLines) return std::nullopt;
     off_lines.push_back(w);
   }
-  // Within `angle` of the line from p to w, or nearly: the angles' sines
-  // and the products are within a few roundings.
-  const double sine = std::sin(std::min(angle, std::numbers::pi / 2)) * (1 + 0x1p-20) + 0x1p-36;
+  const double sine = std::sin(std::min(angle, std::numbers::pi / 2));
   const auto near_off_line = [&](const TRealPoint& q) {
-    for (const TRealPoint& w : off_lines) {
-      const double gx = w.X - p.X, gy = w.Y - p.Y, wx = q.X - p.X, wy = q.Y - p.Y;
-      if (std::fabs(gx * wy - gy * wx) <=
-          sine * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy))) {
-        return true;
-      }
-    }
-    return false;
+    return std::any_of(off_lines.begin(), off_lines.end(),
+                       [&](const TRealPoint& w) { return InWindow(p, w, q, sine); });
   };
   // Turning a line about p by `angle` moves it by at most S angle at any
   // position.

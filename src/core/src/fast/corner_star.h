@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -54,6 +55,16 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
 
 // The computed angles are within 2^-48 of the exact ones.
 inline constexpr double kNarrowerBy = 0x1p-40;
+
+// Whether the angle at a between pj and pk is within the half-width whose
+// sine is given of 0 or of a half-turn, or nearly: it admits every position
+// the star's windows of that half-width would.
+inline bool InWindow(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk, double sine) {
+  const double gx = pj.X - a.X, gy = pj.Y - a.Y, wx = pk.X - a.X, wy = pk.Y - a.Y;
+  const double room =
+      (sine * (1 + 0x1p-20) + 0x1p-36) * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
+  return std::fabs(gx * wy - gy * wx) <= room;
+}
 
 template <class Each>
 void CornerStar::ForEachNearLine(std::size_t r, double half_width, Each&& each) const {

@@ -94,16 +94,6 @@ std::array<std::int32_t, 2> MostOutside(const ChainBoxes& hull, const TRealPoint
   return hull.Farthest(a.X + gx / 2 - t * gy, a.Y + gy / 2 + t * gx, a.X, a.Y, gx, gy);
 }
 
-// Whether the angle at a between pj and pk is within the half-width whose
-// sine is given of 0 or of a half-turn, or nearly: it admits every position
-// the star's windows of that half-width would.
-bool NearLine(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk, double sine) {
-  const double gx = pj.X - a.X, gy = pj.Y - a.Y, wx = pk.X - a.X, wy = pk.Y - a.Y;
-  const double room =
-      (sine * (1 + 0x1p-20) + 0x1p-36) * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
-  return std::fabs(gx * wy - gy * wx) <= room;
-}
-
 // What one first corner's triples come from: its second corners, or every
 // other position; the star's entries, or every other position; and how far
 // from a second corner's line the star holds every position, from a
@@ -196,7 +186,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           const double sine = std::sin(std::min(half_width, std::numbers::pi / 2));
           const auto near = [&](std::size_t qk) {
             const auto q = static_cast<std::int32_t>(qk);
-            if (q != qj && q != qa && NearLine(a, pj, positions.xy[qk], sine)) each(q);
+            if (q != qj && q != qa && InWindow(a, pj, positions.xy[qk], sine)) each(q);
           };
           if (grid == nullptr) {
             const auto all = static_cast<std::int64_t>(positions.size());
