@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "fast/corner_reach.h"
@@ -100,10 +101,16 @@ std::array<std::int32_t, 2> MostOutside(const ChainBoxes& hull, const TRealPoint
 // quarter-turn on every one.
 struct CornerPlan {
   std::optional<std::vector<std::int32_t>> seconds;
-  std::optional<std::vector<std::int32_t>> star;
+  // The positions near the supporting lines, where the star holds those.
+  std::optional<std::vector<std::int32_t>> near;
   double window = std::numbers::pi / 2;
   // Whether the star holds the second corners alone.
   bool of_seconds = false;
+
+  // The star's entries; null for every other position.
+  const std::vector<std::int32_t>* Star() const {
+    return of_seconds ? &*seconds : near ? &*near : nullptr;
+  }
 };
 
 // Every triple with first corner i that could hold every other point, and
@@ -279,6 +286,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   // near a pair's line lie, or every position; only partners are second
   // corners.
   const bool partner_stars = only_with_depths;
+  const auto near_lines = [&](std::int32_t i, CornerPlan& plan) {
+    plan.near = reach->NearLines(search.PositionOf(i), kStarWindow + kNarrowerBy, *plan.seconds);
+    if (plan.near) plan.window = kStarWindow;
+  };
   const auto plan_of = [&](std::int32_t i) {
     CornerPlan plan;
     if (!reach) return plan;
@@ -288,12 +299,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     plan.seconds = reach->Partners(q, !partner_stars);
     if (!plan.seconds) return plan;
     if (partner_stars) {
-      plan.star = plan.seconds;
       plan.window = -1;
       plan.of_seconds = true;
     } else {
-      plan.star = reach->NearLines(q, kStarWindow + kNarrowerBy, *plan.seconds);
-      if (plan.star) plan.window = kStarWindow;
+      near_lines(i, plan);
     }
     return plan;
   };
@@ -307,25 +316,25 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
   std::atomic<std::int64_t> tried{0};
   std::atomic<bool> gave_up{false};
   // One first corner; false where the pass must leave the set to the others.
-  const auto share_of = [&](const std::optional<std::vector<std::int32_t>>& list) {
-    return static_cast<double>(list->size()) / static_cast<double>(positions.size());
+  const auto share_of = [&](const std::vector<std::int32_t>& list) {
+    return static_cast<double>(list.size()) / static_cast<double>(positions.size());
   };
   // A star of every position counts as one, whatever its third corners
   // took: they have a budget of their own.
   const auto cost = [&](const CornerPlan& plan, double thirds) {
-    return plan.star      ? share_of(plan.star) + kPartnerStar + thirds
-           : plan.seconds ? std::min(1.0, share_of(plan.seconds) + kSecondsOnlyStar)
+    return plan.Star()    ? share_of(*plan.Star()) + kPartnerStar + thirds
+           : plan.seconds ? std::min(1.0, share_of(*plan.seconds) + kSecondsOnlyStar)
                           : 1.0;
   };
   const auto triples = [&](std::int32_t i, const CornerPlan& plan) -> std::optional<double> {
-    const std::optional<CornerStar> star = StarAround(positions, search.PositionOf(i), set.span,
-                                                      hull, plan.star ? &*plan.star : nullptr);
+    const std::optional<CornerStar> star =
+        StarAround(positions, search.PositionOf(i), set.span, hull, plan.Star());
     if (!star) return std::nullopt;
     const std::vector<std::int32_t>* seconds =
         plan.seconds && !plan.of_seconds ? &*plan.seconds : nullptr;
     return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds, i);
   };
-  const auto corner = [&](std::int32_t i, const CornerPlan& plan) {
+  const auto corner = [&](std::int32_t i, CornerPlan plan) {
     if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
     std::optional<double> thirds = triples(i, plan);
     double share = cost(plan, 1);
@@ -334,12 +343,11 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
       // (a jittered arc, whose lines pass along it): the star near the
       // lines that nearly support the hull holds them, or one of every
       // position.
-      CornerPlan near;
-      near.seconds = plan.seconds;
-      near.star = reach->NearLines(search.PositionOf(i), kStarWindow + kNarrowerBy, *plan.seconds);
-      if (near.star) near.window = kStarWindow;
-      thirds = triples(i, near);
-      if (thirds) share += cost(near, *thirds);
+      plan.of_seconds = false;
+      plan.window = std::numbers::pi / 2;
+      near_lines(i, plan);
+      thirds = triples(i, plan);
+      if (thirds) share += cost(plan, *thirds);
     } else if (thirds) {
       share = cost(plan, *thirds);
     }
@@ -366,14 +374,14 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
               positions.Previous(i) >= 0) {
             return;
           }
-          const CornerPlan plan = plan_of(i);
+          CornerPlan plan = plan_of(i);
           if (plan.seconds && plan.seconds->empty()) return;  // too deep for every pair
-          if (!plan.star || plan.star->size() > kBatchedPartners) {
+          if (!plan.Star() || plan.Star()->size() > kBatchedPartners) {
             const std::lock_guard<std::mutex> hold(whole_lock);
             whole.push_back(i);
             return;
           }
-          if (!corner(i, plan)) gave_up = true;
+          if (!corner(i, std::move(plan))) gave_up = true;
         },
         16);
     if (gave_up) return false;
