@@ -242,6 +242,30 @@ TEST(ChordReachTest, AShortChordIsRuledOutByItsOwnLambda) {
   EXPECT_TRUE(lines.Dead(a, b));
 }
 
+// Two long rows of integers a few units apart: the shortest gap's reach
+// takes in thousands of positions at each end, the longest chords' dozens, and
+// only with the chords' own reach are the rows ruled at all. Every kept pair
+// still has no point beyond it.
+TEST(ChordReachTest, LongRowsKeepOnlyTheirLongChordsEnds) {
+  std::mt19937_64 rng(7);
+  const auto points = families::Generate(Family::kTwoLines, 300000, rng);
+  const Positions positions = GroupPositions(points);
+  const SetFacts set = StudySet(positions);
+  const AxisLines lines(positions, set, 0);
+  ASSERT_TRUE(lines.Any());
+  std::size_t with_partners = 0;
+  for (std::size_t q = 0; q < positions.size(); ++q) {
+    const auto partners = lines.Partners(static_cast<std::int32_t>(q));
+    if (partners.empty()) continue;
+    ++with_partners;
+    const std::size_t p = static_cast<std::size_t>(partners.front());
+    const bool row = positions.xy[q].Y == positions.xy[p].Y;
+    EXPECT_EQ(PointsBeyond(positions, set, q, p, row), 0) << q << ", " << p;
+  }
+  EXPECT_GT(with_partners, 0u);
+  EXPECT_LT(with_partners, 512u);
+}
+
 // A row of 48 points 2^-18 apart at 2^27 and one point 2^-10 above it: the
 // circle through the first, the one above and the 47th holds the 48th too,
 // which rounding, not the points, puts inside; the reach beyond that chord is

@@ -92,12 +92,35 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
     }
     return total - before[lo];
   };
-  const auto beyond_far = [&](double t) { return t >= far; };
-  std::size_t left = 0;
-  while (left < s && left <= kLongestEnd && outside_before(left, beyond_far) <= beyond) ++left;
-  std::size_t right = 0;
-  while (right < s && right <= kLongestEnd && outside_after(s - 1 - right, beyond_far) <= beyond) {
-    ++right;
+  // The ends: the first `left` positions and the last `right` ones, those
+  // with at most `beyond` points farther than `reach_beyond` before (after)
+  // them. A pair can be a winner's corners only with one corner in each.
+  std::size_t left = s, right = s;
+  const auto find_ends = [&](double reach_beyond) {
+    const auto outside = [&](double t) { return t >= reach_beyond; };
+    std::size_t l = 0;
+    while (l < left && outside_before(l, outside) <= beyond) ++l;
+    std::size_t r = 0;
+    while (r < right && outside_after(s - 1 - r, outside) <= beyond) ++r;
+    left = l;
+    right = r;
+  };
+  find_ends(far);
+  // Every pair of the ends is then at least as long as the gap between
+  // them, and the reach of longer chords is shorter (their lambda is
+  // smaller): beyond t L0 >= reach(L0) a position is outside every one of
+  // them, which may leave shorter ends, and so on. On a long row far from
+  // the nearest position off it the shortest gap's reach takes in thousands
+  // of positions, the longest chords' a few.
+  for (int round = 0; round < 8 && left > 0 && right > 0 && left < s - right; ++round) {
+    const double gap = DifferenceBelow(e[left - 1].along, e[s - right].along);
+    const double long_reach = ChordReach(set, height, gap);
+    if (!(long_reach < kInfinity) || !(gap > 0)) break;
+    const double beyond_long = RoundUp(long_reach / gap);
+    if (!(beyond_long < far)) break;
+    const std::size_t was = left + right;
+    find_ends(beyond_long);
+    if (left + right == was) break;
   }
   if (left > kLongestEnd || right > kLongestEnd) return;
 
