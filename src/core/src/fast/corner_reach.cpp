@@ -51,6 +51,18 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
   const double small_margin = PencilMargin(set, RoundUp(kSplitRadius * set.span));
   hull_.reserve(hull.size());
   for (const std::int32_t q : hull) hull_.push_back(positions.xy[static_cast<std::size_t>(q)]);
+  // A circle through a pair of step below kLineStep with R* at most half the
+  // small radius has R' within its centre's error and d of R*: below the
+  // small radius, so the larger circles have the larger R*.
+  const double small_radius = RoundUp(kSplitRadius * set.span);
+  const double half = small_radius / 2;
+  const double error =
+      BoundsFor(set, {Bisector::kFirstPair, AnyLambda(), std::ldexp(1.0, kLineStep), half})
+          .centre_error;
+  const double widest = RoundUp(half + error);
+  runs_.emplace(positions, set, hull_,
+                RunBounds{small_radius, small_margin, line_reach_,
+                          RoundUp(widest + PencilMargin(set, widest)) < small_radius});
   const std::size_t m = positions.size();
   steps_.resize(m);
   shallow_.resize(m);
@@ -115,10 +127,20 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   // Where p is too deep for small circles, and the pair's margin is that of
   // nearly every pair, the pair's line must nearly support the hull.
   const bool shallow = shallow_[static_cast<std::size_t>(a)] != 0;
+  // On a straight run, a partner of low amplification on the same run has
+  // no larger circle, and none at all where p has no small one.
+  const std::int32_t run = runs_ ? runs_->RunOf(a) : -1;
+  const bool small_out = runs_ && runs_->SmallOut(a);
   std::optional<SupportingLines> lines;
   const auto on_a_line = [&](std::int32_t q, const TRealPoint& w, bool one_x, int step) {
-    if (shallow && shallow_[static_cast<std::size_t>(q)] != 0) return true;
-    if (one_x ? !one_x_on_lines_ : step >= kLineStep) return true;
+    if (one_x || step >= kLineStep) {
+      if (shallow && shallow_[static_cast<std::size_t>(q)] != 0) return true;
+      if (one_x ? !one_x_on_lines_ : true) return true;
+    } else {
+      const bool small = !small_out && shallow && shallow_[static_cast<std::size_t>(q)] != 0;
+      if (run >= 0 && runs_->RunOf(q) == run) return small;
+      if (small) return true;
+    }
     if (!lines) lines.emplace(hull_, p, line_reach_);
     return lines->MayHold(w);
   };
@@ -126,9 +148,12 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   const std::stop_token* const stop = CurrentStop();
   std::size_t looked = 0;
   std::vector<std::int32_t> partners;
+  // Well inside a straight run only the steep pairs and those at one X are
+  // left.
+  const int least_off_run = runs_ && runs_->Inside(a) ? kLineStep : 0;
   for (int s = 0; s <= kSteps; ++s) {
     // A pair with a position of step s has a step of at least that too.
-    const int least = std::max(first, s);
+    const int least = std::max({first, s, least_off_run});
     const auto [from, to] = within(s, ReachBelow(least));
     for (auto it = from; it != to; ++it) {
       if (++looked % kLooksPerStopCheck == 0) ThrowIfStopped(stop);
@@ -169,8 +194,16 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
                        [&](const TRealPoint& w) { return InWindow(p, w, q, sine); });
   };
   // Turning a line about p by `angle` moves it by at most S angle at any
-  // position.
-  const SupportingLines lines(hull_, p, RoundUp(line_reach_ + span_ * angle));
+  // position. Where every partner lies off those lines, so do the third
+  // corners.
+  std::optional<SupportingLines> lines;
+  if (off_lines.size() < partners.size()) {
+    lines.emplace(hull_, p, RoundUp(line_reach_ + span_ * angle));
+  }
+  // Seen from a straight run, the other positions of the run are third
+  // corners only of pairs along it, which have no circle.
+  const std::int32_t run = runs_ ? runs_->RunOf(a) : -1;
+  const bool apart = runs_ && runs_->ApartBeyond(run, angle);
   std::vector<std::int32_t> near;
   auto partner = partners.begin();
   const std::stop_token* const stop = CurrentStop();
@@ -179,7 +212,8 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
     const auto id = static_cast<std::int32_t>(q);
     const bool listed = partner != partners.end() && *partner == id;
     if (listed) ++partner;
-    if (id != a && (listed || lines.MayHold(positions_.xy[q]) || near_off_line(positions_.xy[q]))) {
+    if (id == a || (!listed && apart && runs_->RunOf(id) == run)) continue;
+    if (listed || (lines && lines->MayHold(positions_.xy[q])) || near_off_line(positions_.xy[q])) {
       near.push_back(id);
       if (near.size() * kWholeShare > positions_.size()) return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "fast/error_model.h"
 #include "fast/positions.h"
+#include "fast/straight_runs.h"
 
 // The second corners a first corner can share a circle with that counts
 // every other point inside. Both corners of the pair lie on a circle of the
@@ -18,7 +19,8 @@
 // radius at most kSplitRadius S has a far smaller one, and a larger circle
 // through the pair hugs the line through it, which then nearly supports the
 // hull (supporting_lines.h). So a pair with a corner deeper than the small
-// circles' margin must also lie on such a line.
+// circles' margin must also lie on such a line. A position well inside a
+// straight run of the hull pairs only at nearly its own X (straight_runs.h).
 namespace bestcircle::fast {
 
 class CornerReach {
@@ -44,6 +46,9 @@ class CornerReach {
   // the list to pay.
   std::optional<std::vector<std::int32_t>> NearLines(
       std::int32_t a, double angle, const std::vector<std::int32_t>& partners) const;
+
+  // The hull's straight runs, where the depths are used.
+  const StraightRuns* Runs() const { return runs_ ? &*runs_ : nullptr; }
 
  private:
   // Amplifications by powers of two: step k holds those at most 2^k, and
@@ -86,6 +91,7 @@ class CornerReach {
   // Per position: whether it lies within the small circles' margin of the
   // hull of the others.
   std::vector<std::uint8_t> shallow_;
+  std::optional<StraightRuns> runs_;
   bool used_ = false;
   // Per position: the least step of a pair it can be a corner of.
   std::vector<std::uint8_t> steps_;

@@ -37,7 +37,8 @@ struct CornerStar {
 
   // Calls each(s) for every entry s, other than r itself, whose angle from
   // entry r is within `half_width` (below a quarter-turn) of 0 or of a
-  // half-turn.
+  // half-turn, but not within kSurelyThin of it: with the first corner at
+  // the star's centre, those triples have no circle.
   template <class Each>
   void ForEachNearLine(std::size_t r, double half_width, Each&& each) const;
 
@@ -55,6 +56,21 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
 
 // The computed angles are within 2^-48 of the exact ones.
 inline constexpr double kNarrowerBy = 0x1p-40;
+
+// A triple whose angle at its first corner is within 2^-33 of 0 or of a
+// half-turn has |sin| < 2^-33: then D^2 < 2^-64 |a|^2 |b|^2 (4 |a|^2 |b|^2
+// sin^2), and the routine's D, within 2^-60 |a| |b| + 2^-52.5 |D| of it,
+// still fails the thin test's 2^-62, so the triple has no circle. Two
+// computed angles that differ by less than this differ by less than 2^-33.
+inline constexpr double kSurelyThin = 0x1p-33 - 0x1p-45;
+
+// Whether the angle at a between pj and pk is, in double precision, surely
+// within 2^-33 of 0 or of a half-turn: the products are within 2^-50 |g| |w|
+// of their exact values.
+inline bool SurelyThin(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk) {
+  const double gx = pj.X - a.X, gy = pj.Y - a.Y, wx = pk.X - a.X, wy = pk.Y - a.Y;
+  return std::fabs(gx * wy - gy * wx) <= 0x1p-34 * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
+}
 
 // Whether the angle at a between pj and pk is within the half-width whose
 // sine is given of 0 or of a half-turn, or nearly: it admits every position
@@ -77,7 +93,11 @@ void CornerStar::ForEachNearLine(std::size_t r, double half_width, Each&& each) 
     const double lo = centre - half_width, hi = centre + half_width;
     if (hi < 0 || lo >= kTurn) continue;
     const auto [first, last] = Between(lo, hi);
-    for (std::size_t s = first; s < last; ++s) {
+    const auto [thin_first, thin_last] = Between(centre - kSurelyThin, centre + kSurelyThin);
+    for (std::size_t s = first; s < thin_first; ++s) {
+      if (s != r) each(s);
+    }
+    for (std::size_t s = thin_last; s < last; ++s) {
       if (s != r) each(s);
     }
   }

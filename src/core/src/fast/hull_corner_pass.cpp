@@ -123,7 +123,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
                                          const PencilCover& cover, const PencilCover& any,
                                          const ChainBoxes& boxes, const StripGrid* grid,
                                          const CornerStar& star, double window,
-                                         const std::vector<std::int32_t>* seconds, std::int32_t i) {
+                                         const std::vector<std::int32_t>* seconds,
+                                         const StraightRuns* runs, std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
   const std::int32_t qa = search.PositionOf(i);
@@ -133,6 +134,13 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   std::atomic<std::int64_t> spent{0};
   const auto walk_cost = static_cast<std::int64_t>(StripWalkCost(positions.size()));
   const std::size_t m = star.ids.size();
+  // With i on a straight run, a second corner on it leaves as third corners
+  // only positions off it, whose circles are small, where the run keeps the
+  // thin windows clear of them.
+  const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
+  const double off_run_radius =
+      run >= 0 && runs->ApartBeyond(run, kThinWindow + kNarrowerBy) ? runs->OffRunRadius(run)
+                                                                    : kInfinity;
   ParallelLoop(
       m,
       [&](std::size_t r) {
@@ -147,7 +155,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         // The star's witnesses and the last ones the hull gave on this
         // thread (neighbouring pairs tend to need the same), then, while some
         // circle stays open, the hull vertices most outside it on each side.
-        std::array<const TRealPoint*, CornerStar::kWitnesses + kRecent + 2 * kHullRounds>
+        std::array<const TRealPoint*, CornerStar::kWitnesses + kRecent + 2 * kHullRounds + 2>
             witnesses{};
         std::size_t count = 0;
         const auto add = [&](std::int32_t q) {
@@ -159,6 +167,10 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           }
         };
         for (const std::int32_t q : star.witnesses[r]) add(q);
+        // Along a straight run, the run's positions just beyond the pair.
+        if (run >= 0) {
+          for (const std::int32_t q : runs->BeyondChord(qa, qj)) add(q);
+        }
         thread_local std::array<std::int32_t, kRecent> recent{-1, -1};
         for (const std::int32_t q : recent) add(q);
         PencilCover::Verdict verdict = cover.Judge(a, pj, {witnesses.data(), count});
@@ -183,6 +195,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         for (std::size_t w = 0; w < count; ++w) {
           evaluate(static_cast<std::int32_t>(witnesses[w] - positions.xy.data()));
         }
+        if (verdict.from > off_run_radius && runs->RunOf(qj) == run) return;
         // Third corners near the line from i to j, from the star or from
         // every position; false once they cost too much.
         const auto near_line = [&](double half_width, auto&& each) {
@@ -193,7 +206,10 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           const double sine = std::sin(std::min(half_width, std::numbers::pi / 2));
           const auto near = [&](std::size_t qk) {
             const auto q = static_cast<std::int32_t>(qk);
-            if (q != qj && q != qa && InWindow(a, pj, positions.xy[qk], sine)) each(q);
+            if (q != qj && q != qa && InWindow(a, pj, positions.xy[qk], sine) &&
+                !SurelyThin(a, pj, positions.xy[qk])) {
+              each(q);
+            }
           };
           if (grid == nullptr) {
             const auto all = static_cast<std::int64_t>(positions.size());
@@ -332,7 +348,8 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     if (!star) return std::nullopt;
     const std::vector<std::int32_t>* seconds =
         plan.seconds && !plan.of_seconds ? &*plan.seconds : nullptr;
-    return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds, i);
+    return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds,
+                              reach ? reach->Runs() : nullptr, i);
   };
   const auto corner = [&](std::int32_t i, CornerPlan plan) {
     if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;

@@ -51,6 +51,10 @@ struct Witness {
   E alpha_lo = 0;
   E slope_lo = 0, slope_hi = 0;
   bool usable = false;
+  // Too near the line to tell its side, but with a power of at least
+  // alpha_lo - slope_hi |t| either way: a position along the line beyond a
+  // or j, whose power t (t + |g|) hardly changes over the pencil.
+  bool along = false;
 };
 
 // A witness left of the line from a to j has a power that falls by slope * t,
@@ -64,8 +68,10 @@ Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, bool&
   out.alpha_lo = p.alpha - p.slack_alpha;
   out.slope_lo = slope - p.slack_cross;
   out.slope_hi = slope + p.slack_cross;
-  out.usable = std::isfinite(static_cast<double>(out.alpha_lo)) && out.slope_lo > 0 &&
-               std::isfinite(static_cast<double>(out.slope_hi));
+  const bool finite = std::isfinite(static_cast<double>(out.alpha_lo)) &&
+                      std::isfinite(static_cast<double>(out.slope_hi));
+  out.usable = finite && out.slope_lo > 0;
+  out.along = finite && !out.usable && out.alpha_lo > 0;
   return out;
 }
 
@@ -108,7 +114,7 @@ struct Side {
   std::array<Witness, kMost> witnesses;
   std::size_t count = 0;
   void Add(const Witness& w) {
-    if (w.usable && count < kMost) witnesses[count++] = w;
+    if ((w.usable || w.along) && count < kMost) witnesses[count++] = w;
   }
   const Witness* begin() const { return witnesses.data(); }
   const Witness* end() const { return witnesses.data() + count; }
@@ -118,10 +124,29 @@ struct Side {
 // closed span that holds it (empty when lo > hi): a left witness's holds for
 // t <= tau_left, a right one's for t >= tau_right, each bound rounded to the
 // safe side.
-std::array<E, 2> Uncovered(const Side& left, const Side& right, E t1, E t2, double power) {
+// Witnesses along the line hold for |t| <= tau: on a band of one sign, as
+// a left or a right witness does.
+std::array<E, 2> Uncovered(const Side& left, const Side& right, const Side& along, E t1, E t2,
+                           double power) {
   if (!std::isfinite(power)) return {t1, t2};
   const E p = power;
   E tau_left = -std::numeric_limits<E>::infinity();
+  E tau_right = std::numeric_limits<E>::infinity();
+  for (const Witness& w : along) {
+    E num = w.alpha_lo - p;
+    num -= kOneRounding * (std::fabs(w.alpha_lo) + p);
+    if (!(num > 0) || !(t1 >= 0 || t2 <= 0)) continue;
+    E tau = std::numeric_limits<E>::infinity();
+    if (w.slope_hi > 0) {
+      tau = num / w.slope_hi;
+      tau -= kOneRounding * std::fabs(tau);
+    }
+    if (t1 >= 0) {
+      tau_left = std::max(tau_left, tau);
+    } else {
+      tau_right = std::min(tau_right, -tau);
+    }
+  }
   for (const Witness& w : left) {
     E num = w.alpha_lo - p;
     num -= kOneRounding * (std::fabs(w.alpha_lo) + p);
@@ -129,7 +154,6 @@ std::array<E, 2> Uncovered(const Side& left, const Side& right, E t1, E t2, doub
     tau -= kOneRounding * std::fabs(tau);
     tau_left = std::max(tau_left, tau);
   }
-  E tau_right = std::numeric_limits<E>::infinity();
   for (const Witness& w : right) {
     E num = p - w.alpha_lo;
     num += kOneRounding * (std::fabs(w.alpha_lo) + p);
@@ -233,12 +257,12 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   const E g = std::sqrt(gx * gx + gy * gy);
   const E g_lo = g * (1 - kOneRounding), g_hi = g * (1 + kOneRounding);
   if (!(g_lo > 0)) return verdict;
-  Side l, r;
+  Side l, r, o;
   for (const TRealPoint* w : witnesses) {
     if (!w) continue;
     bool left = false;
     const Witness measured = Measure(a, gx, gy, g, *w, left);
-    (left ? l : r).Add(measured);
+    (measured.along ? o : left ? l : r).Add(measured);
   }
   // The pencil's circle near the routine's, for every triple of the class,
   // has R(t) = |c(t) - a| >= |g| |t| below the widest radius, so |t| <= t_max.
@@ -246,7 +270,7 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   if (!std::isfinite(widest)) return verdict;
   const E t_max = E{widest} / g_lo * (1 + kOneRounding);
   {
-    const auto [lo, hi] = Uncovered(l, r, -t_max, t_max, PowerOutside(widest));
+    const auto [lo, hi] = Uncovered(l, r, o, -t_max, t_max, PowerOutside(widest));
     if (!(lo < hi)) return {};
   }
   // Band by band, |t| in [t1, t2], where R(t) = |g| sqrt(1/4 + t^2) is at most
@@ -261,7 +285,7 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
   if (inner < t_max) {
     const double power = PowerOutside(
         static_cast<double>(g_hi * (E{0.5} + inner) * (1 + kOneRounding)) * (1 + 0x1p-50));
-    const auto [lo, hi] = Uncovered(l, r, -inner, inner, power);
+    const auto [lo, hi] = Uncovered(l, r, o, -inner, inner, power);
     if (!(lo < hi)) {
       t1 = inner;
       t2 = kBandGrowth * inner;
@@ -275,7 +299,7 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
       t2 = std::max(t2, t_max);
     }
     const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
-    for (const auto [lo, hi] : {Uncovered(l, r, t1, t2, power), Uncovered(l, r, -t2, -t1, power)}) {
+    for (const auto [lo, hi] : {Uncovered(l, r, o, t1, t2, power), Uncovered(l, r, o, -t2, -t1, power)}) {
       if (!(lo < hi)) continue;
       // What is open needs the centre's error along the first pair's
       // bisector, which pairs at one X do not have.

@@ -1,0 +1,231 @@
+#include "fast/straight_runs.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "fast/parallel_loop.h"
+
+// Let q lie on a run, l the line through q along the run, and C a circle
+// through q about c, of radius R. A position p = q + s e w + h (w the unit
+// direction of l, s = +-1, h across l, |h| <= delta) has power
+//   |p - c|^2 - R^2 = e^2 + 2 s e w.(q - c) + 2 h.(q - c) + |h|^2,
+// so on the side s where s w.(q - c) >= 0 every position lies beyond C by
+// at least (e^2 - 2 delta R) / (2 R + e + delta). With three positions that
+// far on each side of q, one of them is no corner of a triple through q and
+// lies outside C: for the small circles (R <= small_radius) by more than
+// their margin, so that it is never counted inside.
+//
+// A larger circle through q and a second corner b of low amplification has a
+// radius R* of at least half the small one's (the centre's error cannot make
+// up the rest), so sin(angle at q) = |b - k| / (2 R*) <= S / small_radius for
+// its third corner k, which lies within S^2 / small_radius of the line qb.
+// Where b lies on the run, that line is within 4 delta / gap of l, every
+// position that close to l lies on the run, and the triple's angle at q is
+// below 2^-33: no circle (|sin| < 2^-32). Where b lies off the run, by at
+// least the width W of the band around the run's line that holds nothing
+// else, the line qb leaves the run's positions beyond it on both sides:
+// the second ones from each end, e apart from q, by e W / S less 2 delta; by
+// more than line_reach, two on each side rule the line out as one that
+// nearly supports the hull, which such a circle's line must be.
+namespace bestcircle::fast {
+namespace {
+
+using Real = long double;
+
+// Runs shorter than this share of the span rule out too few corners to pay.
+constexpr double kShortestRun = 1.0 / 64;
+// Only the longest runs are followed.
+constexpr std::size_t kMostRuns = 64;
+// A run with fewer positions on it is not worth a pass.
+constexpr std::size_t kFewestOnRun = 16;
+// Hull vertices this close to the line through a run's ends belong to it,
+// as do the positions that close to the run's line, in spans.
+constexpr double kRunWidth = 0x1p-40;
+// A run's vertices are checked against its growing line up to this many.
+constexpr std::size_t kMostChecked = 64;
+
+// The distances and offsets along a run's line are computed in extended
+// precision from differences of at most S: each within 2^-61 S.
+constexpr double kSlack = 0x1p-58;
+
+struct Line {
+  Real ux, uy, dx, dy, length;
+
+  Line(const TRealPoint& u, const TRealPoint& v)
+      : ux(u.X), uy(u.Y), dx(Real{v.X} - u.X), dy(Real{v.Y} - u.Y),
+        length(std::sqrt(dx * dx + dy * dy)) {}
+  double Across(const TRealPoint& p) const {
+    return static_cast<double>(std::fabs((Real{p.X} - ux) * dy - (Real{p.Y} - uy) * dx) / length);
+  }
+  double Along(const TRealPoint& p) const {
+    return static_cast<double>(((Real{p.X} - ux) * dx + (Real{p.Y} - uy) * dy) / length);
+  }
+};
+
+// The hull's straight runs, as pairs of end vertices: greedy from a vertex
+// where the hull turns, each run as long as its vertices stay on the line
+// through its ends.
+std::vector<std::pair<std::size_t, std::size_t>> FindRuns(std::span<const TRealPoint> hull,
+                                                          double span) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  const std::size_t h = hull.size();
+  if (h < 3) return runs;
+  const double width = kRunWidth * span;
+  const auto at = [&](std::size_t t) -> const TRealPoint& { return hull[t % h]; };
+  std::size_t start = h;
+  for (std::size_t t = 0; t < h && start == h; ++t) {
+    const Line line(at(t + h - 1), at(t + 1));
+    if (line.Across(at(t)) > width) start = t;
+  }
+  if (start == h) return runs;
+  for (std::size_t from = start; from < start + h;) {
+    std::size_t to = from + 1;
+    while (to + 1 <= start + h) {
+      const Line line(at(from), at(to + 1));
+      bool straight = to + 1 - from <= kMostChecked;
+      for (std::size_t t = from + 1; t <= to && straight; ++t) straight = line.Across(at(t)) <= width;
+      if (!straight) break;
+      ++to;
+    }
+    const Line line(at(from), at(to));
+    if (static_cast<double>(line.length) >= kShortestRun * span) runs.emplace_back(from % h, to % h);
+    from = to;
+  }
+  if (runs.size() > kMostRuns) {
+    std::nth_element(runs.begin(), runs.begin() + kMostRuns, runs.end(),
+                     [&](const auto& a, const auto& b) {
+                       return Line(hull[a.first], hull[a.second]).length >
+                              Line(hull[b.first], hull[b.second]).length;
+                     });
+    runs.resize(kMostRuns);
+  }
+  return runs;
+}
+
+struct OnRun {
+  double along;
+  std::int32_t q;
+  bool operator<(const OnRun& other) const {
+    return along != other.along ? along < other.along : q < other.q;
+  }
+};
+
+}  // namespace
+
+StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
+                           std::span<const TRealPoint> hull, const RunBounds& bounds) {
+  span_ = set.span;
+  const double span = span_;
+  if (!(span > 0) || !std::isfinite(span * span)) return;
+  const double slack = kSlack * span, width = kRunWidth * span;
+  const std::size_t m = positions.size();
+  for (const auto& [first, last] : FindRuns(hull, span)) {
+    const Line line(hull[first], hull[last]);
+    // The positions on the run, and the least distance of any other from
+    // its line.
+    std::vector<double> across(m);
+    ParallelLoop(m, [&](std::size_t q) { across[q] = line.Across(positions.xy[q]); });
+    const double band = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, m), kInfinity,
+        [&](const tbb::blocked_range<std::size_t>& r, double least) {
+          for (std::size_t q = r.begin(); q != r.end(); ++q) {
+            if (across[q] > width) least = std::min(least, across[q] - slack);
+          }
+          return least;
+        },
+        [](double a, double b) { return std::min(a, b); });
+    std::vector<OnRun> on;
+    double delta = 0;
+    for (std::size_t q = 0; q < m; ++q) {
+      if (across[q] > width) continue;
+      on.push_back({line.Along(positions.xy[q]), static_cast<std::int32_t>(q)});
+      delta = std::max(delta, across[q] + slack);
+    }
+    const std::size_t k = on.size();
+    if (k < kFewestOnRun) continue;
+    ParallelSort(on.begin(), on.end());
+    const auto apart = [&](std::size_t a, std::size_t b) {
+      return (on[b].along - on[a].along) * (1 - 0x1p-50) - 2 * slack;
+    };
+    double gap = kInfinity;
+    for (std::size_t r = 1; r < k; ++r) gap = std::min(gap, apart(r - 1, r));
+    // Any three positions of the run: each within 2 delta of the line
+    // through another along the run, and at least `gap` from it, so the
+    // angle there has |sin| <= 4 delta / gap (1 + 2^-30).
+    if (!(4 * delta <= 0x1p-33 * gap * (1 - 0x1p-20))) continue;
+    // A third corner near the line through two of the run's positions lies
+    // on the run.
+    const double near_pair =
+        RoundUp(span * span / bounds.small_radius + span * 0x1p-33) + 2 * delta;
+    if (!bounds.large_are_large || !(band > near_pair)) continue;
+    if (run_of_.empty()) {
+      run_of_.assign(m, -1);
+      rank_.assign(m, -1);
+      state_.assign(m, 0);
+    }
+    const auto run = static_cast<std::int32_t>(delta_.size());
+    delta_.push_back(delta);
+    band_.push_back(band);
+    std::vector<std::int32_t>& order = order_.emplace_back(k);
+    for (std::size_t r = 0; r < k; ++r) order[r] = on[r].q;
+    const double r1 = bounds.small_radius, far = 2 * delta;
+    for (std::size_t r = 0; r < k; ++r) {
+      const auto q = static_cast<std::size_t>(on[r].q);
+      if (run_of_[q] >= 0) continue;  // a vertex where two runs meet keeps the first
+      run_of_[q] = run;
+      rank_[q] = static_cast<std::int32_t>(r);
+      if (r < 3 || r + 3 >= k) continue;
+      // The third position from each end, for the small circles.
+      const double e = std::min(apart(2, r), apart(r, k - 3));
+      if (!(e > 0 && e * e * (1 - 0x1p-50) >
+                         RoundUp(2 * far * r1 + bounds.small_margin * (2 * r1 + e + far)))) {
+        continue;
+      }
+      // The second ones, for the larger circles with a second corner off
+      // the run.
+      const double e2 = std::min(apart(1, r), apart(r, k - 2));
+      const bool lines_out =
+          e2 * (band - delta) / span * (1 - 0x1p-40) > RoundUp(bounds.line_reach + 2 * far);
+      state_[q] = lines_out ? kInside : kSmallOut;
+    }
+  }
+}
+
+std::array<std::int32_t, 2> StraightRuns::BeyondChord(std::int32_t q, std::int32_t b) const {
+  const std::int32_t run = RunOf(q);
+  if (run < 0 || RunOf(b) != run) return {-1, -1};
+  const auto& order = order_[static_cast<std::size_t>(run)];
+  const std::int32_t lo = std::min(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
+  const std::int32_t hi = std::max(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
+  return {lo > 0 ? order[static_cast<std::size_t>(lo - 1)] : -1,
+          static_cast<std::size_t>(hi) + 1 < order.size() ? order[static_cast<std::size_t>(hi + 1)] : -1};
+}
+
+double StraightRuns::OffRunRadius(std::int32_t run) const {
+  if (run < 0) return kInfinity;
+  // The line through two of the run's positions is within 2^-34 of the
+  // run's line through the first: a position off the run lies at least
+  // band - 2 delta - 2^-33 S from it, so the angle at the first corner has
+  // a sine of at least that over S, and R* = |j - k| / (2 sin) <= S^2 / (2 that).
+  const auto r = static_cast<std::size_t>(run);
+  const double apart = (band_[r] - 2 * delta_[r] - 0x1p-33 * span_) * (1 - 0x1p-50);
+  if (!(apart > 0)) return kInfinity;
+  return RoundUp(span_ * span_ / (2 * apart));
+}
+
+bool StraightRuns::ApartBeyond(std::int32_t run, double angle) const {
+  if (run < 0) return false;
+  // Seen from the run, its positions lie within 2^-34 of its line (a sine of
+  // 2 delta / gap), and a position off it at least band - 2 delta from that
+  // line through the first corner, at most S away.
+  const auto r = static_cast<std::size_t>(run);
+  const double sine = std::sin(std::min(angle + 0x1p-33, 1.0)) * (1 + 0x1p-20);
+  return band_[r] - 2 * delta_[r] > RoundUp(span_ * sine);
+}
+
+}  // namespace bestcircle::fast
