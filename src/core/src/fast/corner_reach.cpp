@@ -51,18 +51,7 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
   const double small_margin = PencilMargin(set, RoundUp(kSplitRadius * set.span));
   hull_.reserve(hull.size());
   for (const std::int32_t q : hull) hull_.push_back(positions.xy[static_cast<std::size_t>(q)]);
-  // A circle through a pair of step below kLineStep with R* at most half the
-  // small radius has R' within its centre's error and d of R*: below the
-  // small radius, so the larger circles have the larger R*.
-  const double small_radius = RoundUp(kSplitRadius * set.span);
-  const double half = small_radius / 2;
-  const double error =
-      BoundsFor(set, {Bisector::kFirstPair, AnyLambda(), std::ldexp(1.0, kLineStep), half})
-          .centre_error;
-  const double widest = RoundUp(half + error);
-  runs_.emplace(positions, set, hull_,
-                RunBounds{small_radius, small_margin, line_reach_,
-                          RoundUp(widest + PencilMargin(set, widest)) < small_radius});
+  runs_.emplace(positions, set, hull_, RunBoundsFor(set));
   const std::size_t m = positions.size();
   steps_.resize(m);
   shallow_.resize(m);
@@ -86,6 +75,24 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
     ParallelSort(by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]),
                  by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]));
   }
+}
+
+RunBounds CornerReach::RunBoundsFor(const SetFacts& set) {
+  RunBounds bounds;
+  bounds.small_radius = RoundUp(kSplitRadius * set.span);
+  bounds.small_margin = PencilMargin(set, bounds.small_radius);
+  bounds.line_reach = RoundUp(AnyPencilMargin(set, std::ldexp(1.0, kLineStep - 1)) +
+                              set.span / (4 * kSplitRadius));
+  // A circle through a pair of step below kLineStep with R* at most half the
+  // small radius has R' within its centre's error and d of R*: below the
+  // small radius, so the larger circles have the larger R*.
+  const double half = bounds.small_radius / 2;
+  const double error =
+      BoundsFor(set, {Bisector::kFirstPair, AnyLambda(), std::ldexp(1.0, kLineStep), half})
+          .centre_error;
+  const double widest = RoundUp(half + error);
+  bounds.large_are_large = RoundUp(widest + PencilMargin(set, widest)) < bounds.small_radius;
+  return bounds;
 }
 
 int CornerReach::StepOf(const TRealPoint& p, const TRealPoint& q) const {
@@ -203,7 +210,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
   // Seen from a straight run, the other positions of the run are third
   // corners only of pairs along it, which have no circle.
   const std::int32_t run = runs_ ? runs_->RunOf(a) : -1;
-  const bool apart = runs_ && runs_->ApartBeyond(run, angle);
+  const bool apart = runs_ && angle < runs_->ApartAngle(run);
   std::vector<std::int32_t> near;
   auto partner = partners.begin();
   const std::stop_token* const stop = CurrentStop();

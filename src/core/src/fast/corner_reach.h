@@ -50,6 +50,9 @@ class CornerReach {
   // The hull's straight runs, where the depths are used.
   const StraightRuns* Runs() const { return runs_ ? &*runs_ : nullptr; }
 
+  // What the straight runs need of the circles through a pair.
+  static RunBounds RunBoundsFor(const SetFacts& set);
+
  private:
   // Amplifications by powers of two: step k holds those at most 2^k, and
   // kSteps the others, with those of pairs at one X.

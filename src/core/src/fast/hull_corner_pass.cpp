@@ -139,7 +139,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   // thin windows clear of them.
   const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
   const double off_run_radius =
-      run >= 0 && runs->ApartBeyond(run, kThinWindow + kNarrowerBy) ? runs->OffRunRadius(run)
+      run >= 0 && kThinWindow + kNarrowerBy < runs->ApartAngle(run) ? runs->OffRunRadius(run)
                                                                     : kInfinity;
   ParallelLoop(
       m,

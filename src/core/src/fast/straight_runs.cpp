@@ -13,12 +13,17 @@
 // Let q lie on a run, l the line through q along the run, and C a circle
 // through q about c, of radius R. A position p = q + s e w + h (w the unit
 // direction of l, s = +-1, h across l, |h| <= delta) has power
-//   |p - c|^2 - R^2 = e^2 + 2 s e w.(q - c) + 2 h.(q - c) + |h|^2,
-// so on the side s where s w.(q - c) >= 0 every position lies beyond C by
-// at least (e^2 - 2 delta R) / (2 R + e + delta). With three positions that
-// far on each side of q, one of them is no corner of a triple through q and
-// lies outside C: for the small circles (R <= small_radius) by more than
-// their margin, so that it is never counted inside.
+//   |p - c|^2 - R^2 = e^2 + 2 s e w.(q - c) + 2 h.(q - c) + |h|^2
+//                  >= e^2 + 2 s e k - 2 delta R,   k = w.(q - c).
+// Of three positions on each side of q, at least one on each is no corner
+// of a triple through q; if neither of those two, e1 and e2 from q, lay
+// beyond C by more than the margin m, both powers would be at most
+// P = m (2 R + m), so 2 k <= (P + 2 delta R - e1^2) / e1 and
+// -2 k <= (P + 2 delta R - e2^2) / e2, whose sum needs
+// e1 e2 <= P + 2 delta R. So where e1 e2 is larger for the nearest of the
+// three on each side, every small circle (R <= small_radius) through q
+// leaves a point that is no corner outside by more than its margin: never
+// counted inside.
 //
 // A larger circle through q and a second corner b of low amplification has a
 // radius R* of at least half the small one's (the centre's error cannot make
@@ -180,12 +185,10 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
       run_of_[q] = run;
       rank_[q] = static_cast<std::int32_t>(r);
       if (r < 3 || r + 3 >= k) continue;
-      // The third position from each end, for the small circles.
-      const double e = std::min(apart(2, r), apart(r, k - 3));
-      if (!(e > 0 && e * e * (1 - 0x1p-50) >
-                         RoundUp(2 * far * r1 + bounds.small_margin * (2 * r1 + e + far)))) {
-        continue;
-      }
+      // The third positions from each end, for the small circles.
+      const double before = apart(2, r), after = apart(r, k - 3);
+      const double held = RoundUp(bounds.small_margin * (2 * r1 + bounds.small_margin) + 2 * far * r1);
+      if (!(before > 0 && after > 0 && before * after * (1 - 0x1p-50) > held)) continue;
       // The second ones, for the larger circles with a second corner off
       // the run.
       const double e2 = std::min(apart(1, r), apart(r, k - 2));
@@ -218,14 +221,15 @@ double StraightRuns::OffRunRadius(std::int32_t run) const {
   return RoundUp(span_ * span_ / (2 * apart));
 }
 
-bool StraightRuns::ApartBeyond(std::int32_t run, double angle) const {
-  if (run < 0) return false;
+double StraightRuns::ApartAngle(std::int32_t run) const {
+  if (run < 0) return 0;
   // Seen from the run, its positions lie within 2^-34 of its line (a sine of
   // 2 delta / gap), and a position off it at least band - 2 delta from that
   // line through the first corner, at most S away.
   const auto r = static_cast<std::size_t>(run);
-  const double sine = std::sin(std::min(angle + 0x1p-33, 1.0)) * (1 + 0x1p-20);
-  return band_[r] - 2 * delta_[r] > RoundUp(span_ * sine);
+  const double sine = (band_[r] - 2 * delta_[r]) / span_ * (1 - 0x1p-40);
+  if (!(sine > 0)) return 0;
+  return std::asin(std::min(sine, 1.0)) * (1 - 0x1p-40) - 0x1p-33;
 }
 
 }  // namespace bestcircle::fast

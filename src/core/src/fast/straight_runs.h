@@ -54,11 +54,11 @@ class StraightRuns {
   // low amplification off q's run leaves a point out: q then pairs only
   // with the steep pairs and those at one X.
   bool Inside(std::int32_t q) const { return State(q) == kInside; }
-  // Whether, seen from a position of the run, every other position of it
-  // lies farther than `angle` from the line to every position off it: the
-  // third corners within `angle` of a pair's line, with a first corner on
-  // the run, then lie on it exactly where the second corner does.
-  bool ApartBeyond(std::int32_t run, double angle) const;
+  // Seen from a position of the run, the angle that parts the other
+  // positions of the run from the lines to the positions off it: third
+  // corners within less of a pair's line, with a first corner on the run,
+  // lie on it exactly where the second corner does.
+  double ApartAngle(std::int32_t run) const;
   // A bound on the radius R* of every triple whose first two corners lie on
   // the run and whose third lies off it; every other triple of those two
   // corners is too thin for a circle.
