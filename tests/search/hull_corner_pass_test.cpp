@@ -36,6 +36,7 @@ enum class Shape {
   kDegrees,     // a small circle in degrees with six decimals
   kFlatSide,  // a few points first, along a side within about 10^-6 of a line, then an arc above it
   kBulgingSide,  // the same with a side that bulges by 10^-5 to 10^-3
+  kStraightSide,  // half the points on a straight side of slope 3/7, four decimals, then a half-circle on it
 };
 
 struct HullCase {
@@ -117,6 +118,20 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
           y = (0.3 + squash) * std::sin(along);
         }
         break;
+      case Shape::kStraightSide:
+        // Its ends lie on the half-circle's circle, and the winner's third
+        // corner, the arc's outermost point, is seldom one of the set's
+        // extremes.
+        if (t % 2 == 0) {
+          x = t == 0 ? 0 : (t == 2 ? 1 : Round(Unit(rng), 1e-4));
+          y = 3 * x / 7;
+        } else {
+          const double along = std::atan2(3.0, 7.0) + std::numbers::pi * Unit(rng);
+          const double radius = std::hypot(1.0, 3.0 / 7) / 2 * wobble;
+          x = 0.5 + radius * std::cos(along);
+          y = 1.5 / 7 + radius * std::sin(along);
+        }
+        break;
       case Shape::kDegrees:
         x = Round(55.75 + 0.05 * wobble * std::cos(angle), 1e-6);
         y = Round(37.62 + 0.05 * wobble * std::sin(angle), 1e-6);
@@ -176,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
                       HullCase{"FlatSide", Shape::kFlatSide, 0, 0, 50, 70, 24, true, 117},
                       HullCase{"BulgingSide", Shape::kBulgingSide, 0, 0, 50, 70, 24, true, 118},
+                      HullCase{"StraightSide", Shape::kStraightSide, 1e-6, 0, 60, 100, 12, true, 120},
+                      // Its arc within rounding of one circle through the
+                      // side's ends: ties the rounding decides.
+                      HullCase{"StraightSideOnTheCircle", Shape::kStraightSide, 0, 0, 60, 100, 12,
+                               false, 121},
                       HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
                       HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
     [](const ::testing::TestParamInfo<HullCase>& param) { return std::string(param.param.name); });

@@ -124,6 +124,61 @@ TEST_P(PencilCoverTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
   EXPECT_GT(listed, checked / 4);
 }
 
+// Pairs along a line of slope 3/7 with decimal X, and third corners just
+// off it, whose circles are so large that rounding counts points of the line
+// beyond the chord inside: those points, too near the line for a side, hold
+// only within their own power, and never rule out a circle that holds them.
+TEST(PencilCoverAlongTest, NeverRulesOutACircleThatHoldsPointsBeyondTheChord) {
+  std::mt19937_64 rng(77);
+  std::int64_t checked = 0, along = 0;
+  for (int s = 0; s < 6; ++s) {
+    std::vector<TRealPoint> points;
+    for (int t = 0; t < 24; ++t) {
+      const double x = static_cast<double>(rng() % 1000) / 100;
+      points.push_back({x, 3 * x / 7});
+    }
+    const std::size_t on_line = points.size();
+    for (const double h : {2e-9, -3e-9, 5e-9, -1e-8, 1e-3, 0.3}) {
+      const double x = static_cast<double>(rng() % 1000) / 100;
+      points.push_back({x, 3 * x / 7 + h});
+    }
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    const SetFacts set = StudySet(positions);
+    const PencilCover cover(set, AnyLambda());
+    const std::size_t n = points.size();
+    for (std::size_t ia = 0; ia < on_line; ++ia) {
+      for (std::size_t ij = 0; ij < on_line; ++ij) {
+        const TRealPoint &a = points[ia], &j = points[ij];
+        if (a.X == j.X) continue;
+        for (std::size_t ik = on_line; ik < n; ++ik) {
+          const TRealPoint& k = points[ik];
+          const auto circle = CircleThrough(a, j, k);
+          if (!circle) continue;
+          std::vector<const TRealPoint*> witnesses;
+          bool beyond = false;
+          for (std::size_t m = 0; m < n; ++m) {
+            if (m == ia || m == ij || m == ik || !StrictlyInside(*circle, points[m])) continue;
+            witnesses.push_back(&points[m]);
+            // A point of the line outside the chord.
+            const double lo = std::min(a.X, j.X), hi = std::max(a.X, j.X);
+            beyond = beyond || (m < on_line && (points[m].X < lo || points[m].X > hi));
+          }
+          if (beyond) ++along;
+          ++checked;
+          const PencilCover::Verdict verdict = cover.Judge(a, j, witnesses);
+          ASSERT_LE(verdict.from, circle->R * (1 + 1e-9))
+              << "set " << s << ", triple (" << ia << "," << ij << "," << ik << "), radius "
+              << circle->R << ", " << witnesses.size() << " witnesses";
+          ASSERT_TRUE(cover.MayBeOpen(verdict, a, j, k));
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  // Else no point beyond a chord was counted, and the test checks nothing.
+  EXPECT_GT(along, 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(NearCircles, PencilCoverTest,
                          ::testing::Values(NearCircle{"OnTheUnitCircle", 1, 0, 0, 0},
                                            NearCircle{"Jitter1e15", 1, 0, 1e-15, 0},

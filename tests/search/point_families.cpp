@@ -74,6 +74,8 @@ std::string_view Name(Family family) {
       return "circle_jitter_1e4";
     case Family::kMetreArc:
       return "metre_arc";
+    case Family::kKerbAndArc:
+      return "kerb_and_arc";
   }
   return "unknown";
 }
@@ -110,7 +112,8 @@ std::span<const Family> AllFamilies() {
                                     Family::kUtmCluster,
                                     Family::kCircleJitter1e8,
                                     Family::kCircleJitter1e4,
-                                    Family::kMetreArc};
+                                    Family::kMetreArc,
+                                    Family::kKerbAndArc};
   return kAll;
 }
 
@@ -404,6 +407,21 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       break;
     case Family::kCircleJitter1e4:
       for (std::size_t t = 0; t < n; ++t) points.push_back(OnJitteredCircle(0.5, rng, 1e-4));
+      break;
+    case Family::kKerbAndArc:
+      // A straight kerb measured to the centimetre, and the curved one of a
+      // turning circle on its chord: the winner holds every other point, and
+      // its third corner, on the arc, is no extreme of the set.
+      for (std::size_t t = 0; t < n; ++t) {
+        if (t % 2 == 0) {
+          const double x = Decimal(rng() % 10001, 100);
+          points.push_back({x, 3 * x / 7});
+        } else {
+          const double angle = std::numbers::pi * Unit(rng), turn = std::atan2(3.0, 7.0);
+          const double radius = std::hypot(100.0, 300.0 / 7) / 2 * (1 + 1e-3 * (2 * Unit(rng) - 1));
+          points.push_back({50 + radius * std::cos(angle + turn), 150.0 / 7 + radius * std::sin(angle + turn)});
+        }
+      }
       break;
     case Family::kMetreArc:
       // A survey along a kerb: the centre is a typed UTM position, each point

@@ -3,9 +3,9 @@
 // position the runs call clear of them leaves three positions beyond it by
 // more than its margin; a line through a position well inside a run and one
 // off it has two positions beyond line_reach on each side; a position near
-// the line through two of a run's positions lies on the run; a triple with
-// two corners on a run and one off it is no larger than the run says, and
-// its angle at the first lies outside the windows the run keeps clear.
+// the line through two of a run's positions lies on the run; and a triple
+// with two corners on a run and one off it has its angle at the first
+// outside the windows the run keeps clear.
 
 #include "fast/straight_runs.h"
 
@@ -33,8 +33,6 @@ namespace {
 using families::Family;
 using Real = long double;
 
-// The thin windows of the first corners' pass, as it asks the runs about them.
-constexpr double kThinWindowForTest = 0x1p-16 + kNarrowerBy;
 
 using Make = std::vector<TRealPoint> (*)(std::size_t, std::mt19937_64&);
 
@@ -280,10 +278,7 @@ TEST_P(StraightRunsTest, ThirdCornersNearARunPairLieOnTheRun) {
     const Real width = 0x1p-40L * f.set.span;
     for (const auto& [run, members] : f.by_run) {
       const auto [u, v] = f.Ends(members);
-      const double angle = f.runs.ApartAngle(run);
-      // The first corners' pass asks the runs about its thin windows.
-      EXPECT_GT(angle, kThinWindowForTest);
-      const double off_radius = f.runs.OffRunRadius(run);
+      const double angle = StraightRuns::kApartAngle;
       for (std::size_t s = 0; s < members.size(); s += std::max<std::size_t>(1, members.size() / 12)) {
         for (std::size_t t = 0; t < members.size(); t += std::max<std::size_t>(1, members.size() / 12)) {
           const std::int32_t q = members[s], b = members[t];
@@ -297,11 +292,8 @@ TEST_P(StraightRunsTest, ThirdCornersNearARunPairLieOnTheRun) {
             const TRealPoint& k = f.positions.xy[p];
             ASSERT_GT(Across(f.At(q), f.At(b), k), near)
                 << "seed " << seed << ", run " << run << ": " << p << " near " << q << ", " << b;
-            // R* = |b - k| / (2 sin of the angle at q).
             const Real sine = Across(f.At(q), f.At(b), k) /
                               std::hypot(Real{k.X} - f.At(q).X, Real{k.Y} - f.At(q).Y);
-            const Real radius = std::hypot(Real{k.X} - f.At(b).X, Real{k.Y} - f.At(b).Y) / (2 * sine);
-            ASSERT_LE(radius, off_radius) << "seed " << seed << ": " << q << ", " << b << ", " << p;
             ASSERT_GT(std::asin(static_cast<double>(sine)), angle)
                 << "seed " << seed << ": " << q << ", " << b << ", " << p;
           }

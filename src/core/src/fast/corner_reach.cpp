@@ -210,7 +210,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
   // Seen from a straight run, the other positions of the run are third
   // corners only of pairs along it, which have no circle.
   const std::int32_t run = runs_ ? runs_->RunOf(a) : -1;
-  const bool apart = runs_ && angle < runs_->ApartAngle(run);
+  const bool apart = run >= 0 && angle < StraightRuns::kApartAngle;
   std::vector<std::int32_t> near;
   auto partner = partners.begin();
   const std::stop_token* const stop = CurrentStop();

@@ -134,13 +134,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   std::atomic<std::int64_t> spent{0};
   const auto walk_cost = static_cast<std::int64_t>(StripWalkCost(positions.size()));
   const std::size_t m = star.ids.size();
-  // With i on a straight run, a second corner on it leaves as third corners
-  // only positions off it, whose circles are small, where the run keeps the
-  // thin windows clear of them.
   const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
-  const double off_run_radius =
-      run >= 0 && kThinWindow + kNarrowerBy < runs->ApartAngle(run) ? runs->OffRunRadius(run)
-                                                                    : kInfinity;
   ParallelLoop(
       m,
       [&](std::size_t r) {
@@ -195,7 +189,6 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         for (std::size_t w = 0; w < count; ++w) {
           evaluate(static_cast<std::int32_t>(witnesses[w] - positions.xy.data()));
         }
-        if (verdict.from > off_run_radius && runs->RunOf(qj) == run) return;
         // Third corners near the line from i to j, from the star or from
         // every position; false once they cost too much.
         const auto near_line = [&](double half_width, auto&& each) {

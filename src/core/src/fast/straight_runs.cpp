@@ -124,8 +124,7 @@ struct OnRun {
 
 StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
                            std::span<const TRealPoint> hull, const RunBounds& bounds) {
-  span_ = set.span;
-  const double span = span_;
+  const double span = set.span;
   if (!(span > 0) || !std::isfinite(span * span)) return;
   const double slack = kSlack * span, width = kRunWidth * span;
   const std::size_t m = positions.size();
@@ -173,9 +172,7 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
       rank_.assign(m, -1);
       state_.assign(m, 0);
     }
-    const auto run = static_cast<std::int32_t>(delta_.size());
-    delta_.push_back(delta);
-    band_.push_back(band);
+    const auto run = static_cast<std::int32_t>(order_.size());
     std::vector<std::int32_t>& order = order_.emplace_back(k);
     for (std::size_t r = 0; r < k; ++r) order[r] = on[r].q;
     const double r1 = bounds.small_radius, far = 2 * delta;
@@ -207,29 +204,6 @@ std::array<std::int32_t, 2> StraightRuns::BeyondChord(std::int32_t q, std::int32
   const std::int32_t hi = std::max(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
   return {lo > 0 ? order[static_cast<std::size_t>(lo - 1)] : -1,
           static_cast<std::size_t>(hi) + 1 < order.size() ? order[static_cast<std::size_t>(hi + 1)] : -1};
-}
-
-double StraightRuns::OffRunRadius(std::int32_t run) const {
-  if (run < 0) return kInfinity;
-  // The line through two of the run's positions is within 2^-34 of the
-  // run's line through the first: a position off the run lies at least
-  // band - 2 delta - 2^-33 S from it, so the angle at the first corner has
-  // a sine of at least that over S, and R* = |j - k| / (2 sin) <= S^2 / (2 that).
-  const auto r = static_cast<std::size_t>(run);
-  const double apart = (band_[r] - 2 * delta_[r] - 0x1p-33 * span_) * (1 - 0x1p-50);
-  if (!(apart > 0)) return kInfinity;
-  return RoundUp(span_ * span_ / (2 * apart));
-}
-
-double StraightRuns::ApartAngle(std::int32_t run) const {
-  if (run < 0) return 0;
-  // Seen from the run, its positions lie within 2^-34 of its line (a sine of
-  // 2 delta / gap), and a position off it at least band - 2 delta from that
-  // line through the first corner, at most S away.
-  const auto r = static_cast<std::size_t>(run);
-  const double sine = (band_[r] - 2 * delta_[r]) / span_ * (1 - 0x1p-40);
-  if (!(sine > 0)) return 0;
-  return std::asin(std::min(sine, 1.0)) * (1 - 0x1p-40) - 0x1p-33;
 }
 
 }  // namespace bestcircle::fast

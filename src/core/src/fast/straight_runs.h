@@ -54,15 +54,14 @@ class StraightRuns {
   // low amplification off q's run leaves a point out: q then pairs only
   // with the steep pairs and those at one X.
   bool Inside(std::int32_t q) const { return State(q) == kInside; }
-  // Seen from a position of the run, the angle that parts the other
-  // positions of the run from the lines to the positions off it: third
-  // corners within less of a pair's line, with a first corner on the run,
-  // lie on it exactly where the second corner does.
-  double ApartAngle(std::int32_t run) const;
-  // A bound on the radius R* of every triple whose first two corners lie on
-  // the run and whose third lies off it; every other triple of those two
-  // corners is too thin for a circle.
-  double OffRunRadius(std::int32_t run) const;
+  // Seen from a position of a run, the other positions of the run lie more
+  // than this in angle from the line to any position off it: third corners
+  // within less of a pair's line, with a first corner on the run, lie on it
+  // exactly where the second corner does. (Nothing else lies within
+  // S^2 / small_radius >= 2^-14 S of a run's line, and its positions within
+  // 2^-34 of it in angle.)
+  static constexpr double kApartAngle = 0x1p-15;
+
   // For positions q and b of one run: the positions of the run next beyond
   // each end of their chord, or -1. Both lie outside every circle through q
   // and b but the huge ones, by t (t + |qb|) in power.
@@ -74,16 +73,12 @@ class StraightRuns {
     return state_.empty() ? 0 : state_[static_cast<std::size_t>(q)];
   }
 
-  double span_ = 0;
   std::vector<std::int32_t> run_of_;
   // Per position on a run: its place along the run; per run, its positions
   // in that order.
   std::vector<std::int32_t> rank_;
   std::vector<std::vector<std::int32_t>> order_;
   std::vector<std::uint8_t> state_;
-  // Per run: its positions' greatest distance from its line, and the least
-  // distance of any other position.
-  std::vector<double> delta_, band_;
 };
 
 }  // namespace bestcircle::fast
