@@ -36,7 +36,7 @@ enum class Shape {
   kDegrees,     // a small circle in degrees with six decimals
   kFlatSide,  // a few points first, along a side within about 10^-6 of a line, then an arc above it
   kBulgingSide,  // the same with a side that bulges by 10^-5 to 10^-3
-  kStraightSide,  // half the points on a straight side of slope 3/7, four decimals, then a half-circle on it
+  kStraightSide,  // half the points on a straight side of slope 3/7, four decimals, some twice, and a half-circle on it
 };
 
 struct HullCase {
@@ -122,7 +122,12 @@ std::vector<TRealPoint> Generate(const HullCase& c, std::size_t n, std::mt19937_
         // Its ends lie on the half-circle's circle, and the winner's third
         // corner, the arc's outermost point, is seldom one of the set's
         // extremes.
-        if (t % 2 == 0) {
+        if (t % 14 == 6) {
+          // Some points of the side twice: no circle through them holds
+          // every other point.
+          x = points[t - 4].X;
+          y = points[t - 4].Y;
+        } else if (t % 2 == 0) {
           x = t == 0 ? 0 : (t == 2 ? 1 : Round(Unit(rng), 1e-4));
           y = 3 * x / 7;
         } else {

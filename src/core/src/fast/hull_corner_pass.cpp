@@ -263,11 +263,12 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
                     bool only_with_depths) {
   const Positions& positions = search.positions;
   // Where nearly every position lies on the hull, the depths (below) cost
-  // more than the few first corners they could rule out, and a set with
-  // repeated points (integer points inside an integer circle) is quicker
-  // for the other passes; so is one where most points repeat others
-  // (two-digit proposals).
-  if (only_with_depths ? 2 * positions.size() < positions.point_count() : !positions.Distinct()) {
+  // more than the few first corners they could rule out. An exact set with
+  // repeated points (integer rows, integer points inside an integer circle)
+  // is quicker for the other passes; so is one where most points repeat
+  // others (two-digit proposals).
+  if (2 * positions.size() < positions.point_count() ||
+      (!only_with_depths && !positions.Distinct() && set.exact)) {
     return false;
   }
   const auto n = static_cast<std::int32_t>(positions.point_count());
