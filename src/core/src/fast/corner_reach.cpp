@@ -142,7 +142,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   const auto on_a_line = [&](std::int32_t q, const TRealPoint& w, bool one_x, int step) {
     if (one_x || step >= kLineStep) {
       if (shallow && shallow_[static_cast<std::size_t>(q)] != 0) return true;
-      if (one_x ? !one_x_on_lines_ : true) return true;
+      if (!one_x || !one_x_on_lines_) return true;
     } else {
       const bool small = !small_out && shallow && shallow_[static_cast<std::size_t>(q)] != 0;
       if (run >= 0 && runs_->RunOf(q) == run) return small;
