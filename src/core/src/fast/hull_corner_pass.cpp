@@ -38,8 +38,11 @@
 // every position. Around a jittered outline, most positions lie inside the
 // hull but within every pair's margin of it: a first corner too deep for the
 // small circles pairs only along the lines through it that nearly support
-// the hull, and its star holds the positions near those lines. A position's
-// triples are those of the first of its points that can take each place.
+// the hull, and its star holds the positions near those lines. Along a
+// straight run of the hull (a kerb, a row), a first corner well inside the
+// run pairs only at nearly its own X, and a pair along the run takes the
+// run's next positions beyond its chord as witnesses. A position's triples
+// are those of the first of its points that can take each place.
 namespace bestcircle::fast {
 namespace {
 
