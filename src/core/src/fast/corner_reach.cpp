@@ -22,8 +22,6 @@ constexpr std::size_t kWholeShare = 4;
 // Partners off the supporting lines whose own lines the star near them
 // follows, one pass over the positions for all.
 constexpr std::size_t kMostOffLines = 16;
-// A pass over the positions looks at the stop this often.
-constexpr std::size_t kLooksPerStopCheck = 1 << 14;
 
 }  // namespace
 
@@ -163,7 +161,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
     const int least = std::max({first, s, least_off_run});
     const auto [from, to] = within(s, ReachBelow(least));
     for (auto it = from; it != to; ++it) {
-      if (++looked % kLooksPerStopCheck == 0) ThrowIfStopped(stop);
+      if (++looked % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
       const TRealPoint& w = positions_.xy[static_cast<std::size_t>(it->q)];
       const bool one_x = w.X == p.X;
       const int step = one_x ? kSteps : StepOf(p, w);
@@ -215,7 +213,7 @@ std::optional<std::vector<std::int32_t>> CornerReach::NearLines(
   auto partner = partners.begin();
   const std::stop_token* const stop = CurrentStop();
   for (std::size_t q = 0; q < positions_.size(); ++q) {
-    if ((q + 1) % kLooksPerStopCheck == 0) ThrowIfStopped(stop);
+    if ((q + 1) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
     const auto id = static_cast<std::int32_t>(q);
     const bool listed = partner != partners.end() && *partner == id;
     if (listed) ++partner;

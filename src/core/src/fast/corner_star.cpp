@@ -12,8 +12,6 @@ namespace bestcircle::fast {
 namespace {
 
 constexpr double kTurn = 2 * std::numbers::pi;
-// A walk over the entries looks at the stop this often.
-constexpr std::size_t kStepsPerStopCheck = 1 << 14;
 
 struct Entry {
   double angle;

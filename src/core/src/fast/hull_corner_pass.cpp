@@ -400,6 +400,8 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
         16);
     if (gave_up) return false;
     std::sort(whole.begin(), whole.end());
+    // Their plans are found again here: kept for the whole batch, partner
+    // lists of any length could take a word a position each.
     for (const std::int32_t i : whole) {
       if (search.incumbent.Closed(i)) break;
       if (!corner(i, plan_of(i))) return false;

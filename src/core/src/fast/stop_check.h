@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stop_token>
 
 // How a search that may be stopped ends early: the loops check the stop and
@@ -18,6 +19,10 @@ inline thread_local const std::stop_token* current_stop = nullptr;
 inline const std::stop_token* CurrentStop() {
   return current_stop;
 }
+
+// A long walk over positions or entries looks at the stop this often: a few
+// microseconds apart, and no cost beside the steps themselves.
+inline constexpr std::size_t kStepsPerStopCheck = std::size_t{1} << 14;
 
 inline void ThrowIfStopped(const std::stop_token* stop) {
   if (stop != nullptr && stop->stop_requested()) throw SearchStopped{};

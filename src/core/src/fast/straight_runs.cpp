@@ -128,11 +128,14 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
   if (!(span > 0) || !std::isfinite(span * span)) return;
   const double slack = kSlack * span, width = kRunWidth * span;
   const std::size_t m = positions.size();
-  for (const auto& [first, last] : FindRuns(hull, span)) {
+  const double r1 = bounds.small_radius;
+  const auto runs = FindRuns(hull, span);
+  // Each position's distance from the run's line, run by run.
+  std::vector<double> across(runs.empty() ? 0 : m);
+  for (const auto& [first, last] : runs) {
     const Line line(hull[first], hull[last]);
     // The positions on the run, and the least distance of any other from
     // its line.
-    std::vector<double> across(m);
     ParallelLoop(m, [&](std::size_t q) { across[q] = line.Across(positions.xy[q]); });
     const double band = tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, m), kInfinity,
@@ -175,7 +178,9 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
     const auto run = static_cast<std::int32_t>(order_.size());
     std::vector<std::int32_t>& order = order_.emplace_back(k);
     for (std::size_t r = 0; r < k; ++r) order[r] = on[r].q;
-    const double r1 = bounds.small_radius, far = 2 * delta;
+    const double far = 2 * delta;
+    const double held =
+        RoundUp(bounds.small_margin * (2 * r1 + bounds.small_margin) + 2 * far * r1);
     for (std::size_t r = 0; r < k; ++r) {
       const auto q = static_cast<std::size_t>(on[r].q);
       if (run_of_[q] >= 0) continue;  // a vertex where two runs meet keeps the first
@@ -184,7 +189,6 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
       if (r < 3 || r + 3 >= k) continue;
       // The third positions from each end, for the small circles.
       const double before = apart(2, r), after = apart(r, k - 3);
-      const double held = RoundUp(bounds.small_margin * (2 * r1 + bounds.small_margin) + 2 * far * r1);
       if (!(before > 0 && after > 0 && before * after * (1 - 0x1p-50) > held)) continue;
       // The second ones, for the larger circles with a second corner off
       // the run.
