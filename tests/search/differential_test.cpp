@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kMetreArc, 200, 3, 24, 67}, FamilyRun{Family::kMetreArc, 6, 60, 80, 68},
         FamilyRun{Family::kMetreArc, 1, 160, 200, 69}, FamilyRun{Family::kEllipse, 1, 160, 200, 70},
         // A straight run of the hull with the winner's third corner off it.
-        FamilyRun{Family::kKerbAndArc, 6, 60, 80, 73}, FamilyRun{Family::kKerbAndArc, 3, 120, 160, 74},
+        FamilyRun{Family::kKerbAndArc, 6, 60, 80, 73},
+        FamilyRun{Family::kKerbAndArc, 3, 120, 160, 74},
         FamilyRun{Family::kParabola, 1, 160, 200, 71},
         FamilyRun{Family::kConcentric, 1, 160, 200, 72}),
     RunName);

@@ -35,8 +35,8 @@ enum class Shape {
   kPixels,      // a circle of radius 500 pixels, rounded to whole pixels
   kDegrees,     // a small circle in degrees with six decimals
   kFlatSide,  // a few points first, along a side within about 10^-6 of a line, then an arc above it
-  kBulgingSide,  // the same with a side that bulges by 10^-5 to 10^-3
-  kStraightSide,  // half the points on a straight side of slope 3/7, four decimals, some twice, and a half-circle on it
+  kBulgingSide,   // the same with a side that bulges by 10^-5 to 10^-3
+  kStraightSide,  // a straight side of slope 3/7, some points twice, under a half-circle
 };
 
 struct HullCase {
@@ -176,33 +176,32 @@ TEST_P(HullCornerPassTest, ClaimsOnlyTheReferenceResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, HullCornerPassTest,
-    ::testing::Values(HullCase{"Ellipse", Shape::kEllipse, 0, 0, 60, 120, 4, true, 101},
-                      HullCase{"EllipseFarOut", Shape::kEllipse, 0, 1e6, 60, 120, 3, true, 102},
-                      HullCase{"Parabola", Shape::kParabola, 0, 0, 60, 120, 4, true, 103},
-                      HullCase{"ParabolaFarOut", Shape::kParabola, 0, 1e4, 60, 100, 3, true, 104},
-                      // Every point within rounding of one circle: the pass
-                      // gives most of these up, but must not claim a wrong one.
-                      HullCase{"OnTheCircle", Shape::kCircle, 0, 0, 48, 64, 4, false, 119},
-                      HullCase{"CircleJitter1e12", Shape::kCircle, 1e-12, 0, 60, 120, 4, true, 105},
-                      HullCase{"CircleJitter1e10", Shape::kCircle, 1e-10, 0, 60, 120, 3, true, 106},
-                      HullCase{"CircleJitter1e8", Shape::kCircle, 1e-8, 0, 60, 120, 3, true, 107},
-                      HullCase{"CircleJitter1e6", Shape::kCircle, 1e-6, 0, 60, 120, 3, true, 108},
-                      HullCase{"CircleJitter1e4", Shape::kCircle, 1e-4, 0, 60, 120, 4, true, 109},
-                      HullCase{"CircleJitterFarOut", Shape::kCircle, 1e-9, 1e5, 60, 100, 3, false,
-                               110},
-                      HullCase{"MetreArc", Shape::kMetreArc, 0, 0, 60, 120, 4, true, 111},
-                      HullCase{"Concentric", Shape::kConcentric, 1e-9, 0, 60, 100, 3, true, 112},
-                      HullCase{"Pixels", Shape::kPixels, 0, 0, 60, 120, 3, false, 113},
-                      HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
-                      HullCase{"FlatSide", Shape::kFlatSide, 0, 0, 50, 70, 24, true, 117},
-                      HullCase{"BulgingSide", Shape::kBulgingSide, 0, 0, 50, 70, 24, true, 118},
-                      HullCase{"StraightSide", Shape::kStraightSide, 1e-6, 0, 60, 100, 12, true, 120},
-                      // Its arc within rounding of one circle through the
-                      // side's ends: ties the rounding decides.
-                      HullCase{"StraightSideOnTheCircle", Shape::kStraightSide, 0, 0, 60, 100, 12,
-                               false, 121},
-                      HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
-                      HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
+    ::testing::Values(
+        HullCase{"Ellipse", Shape::kEllipse, 0, 0, 60, 120, 4, true, 101},
+        HullCase{"EllipseFarOut", Shape::kEllipse, 0, 1e6, 60, 120, 3, true, 102},
+        HullCase{"Parabola", Shape::kParabola, 0, 0, 60, 120, 4, true, 103},
+        HullCase{"ParabolaFarOut", Shape::kParabola, 0, 1e4, 60, 100, 3, true, 104},
+        // Every point within rounding of one circle: the pass
+        // gives most of these up, but must not claim a wrong one.
+        HullCase{"OnTheCircle", Shape::kCircle, 0, 0, 48, 64, 4, false, 119},
+        HullCase{"CircleJitter1e12", Shape::kCircle, 1e-12, 0, 60, 120, 4, true, 105},
+        HullCase{"CircleJitter1e10", Shape::kCircle, 1e-10, 0, 60, 120, 3, true, 106},
+        HullCase{"CircleJitter1e8", Shape::kCircle, 1e-8, 0, 60, 120, 3, true, 107},
+        HullCase{"CircleJitter1e6", Shape::kCircle, 1e-6, 0, 60, 120, 3, true, 108},
+        HullCase{"CircleJitter1e4", Shape::kCircle, 1e-4, 0, 60, 120, 4, true, 109},
+        HullCase{"CircleJitterFarOut", Shape::kCircle, 1e-9, 1e5, 60, 100, 3, false, 110},
+        HullCase{"MetreArc", Shape::kMetreArc, 0, 0, 60, 120, 4, true, 111},
+        HullCase{"Concentric", Shape::kConcentric, 1e-9, 0, 60, 100, 3, true, 112},
+        HullCase{"Pixels", Shape::kPixels, 0, 0, 60, 120, 3, false, 113},
+        HullCase{"Degrees", Shape::kDegrees, 1e-7, 0, 60, 120, 3, true, 114},
+        HullCase{"FlatSide", Shape::kFlatSide, 0, 0, 50, 70, 24, true, 117},
+        HullCase{"BulgingSide", Shape::kBulgingSide, 0, 0, 50, 70, 24, true, 118},
+        HullCase{"StraightSide", Shape::kStraightSide, 1e-6, 0, 60, 100, 12, true, 120},
+        // Its arc within rounding of one circle through the
+        // side's ends: ties the rounding decides.
+        HullCase{"StraightSideOnTheCircle", Shape::kStraightSide, 0, 0, 60, 100, 12, false, 121},
+        HullCase{"LargeEllipse", Shape::kEllipse, 0, 0, 190, 210, 1, true, 115},
+        HullCase{"LargeCircle", Shape::kCircle, 1e-9, 0, 150, 170, 1, true, 116}),
     [](const ::testing::TestParamInfo<HullCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

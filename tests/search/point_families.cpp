@@ -419,7 +419,8 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
         } else {
           const double angle = std::numbers::pi * Unit(rng), turn = std::atan2(3.0, 7.0);
           const double radius = std::hypot(100.0, 300.0 / 7) / 2 * (1 + 1e-3 * (2 * Unit(rng) - 1));
-          points.push_back({50 + radius * std::cos(angle + turn), 150.0 / 7 + radius * std::sin(angle + turn)});
+          points.push_back(
+              {50 + radius * std::cos(angle + turn), 150.0 / 7 + radius * std::sin(angle + turn)});
         }
       }
       break;

@@ -48,7 +48,7 @@ enum class Family {
   kUtmCluster,  // GPS fixes of one site: metres, two decimals, within 50 m; five wild ones km off
   kCircleJitter1e8,  // on a circle, radius jittered by 1e-8 relative
   kCircleJitter1e4,  // on a circle, radius jittered by 1e-4 relative
-  kMetreArc,  // a quarter of a 2 km circle in metres with two decimals, radius jittered by 2 cm
+  kMetreArc,    // a quarter of a 2 km circle in metres with two decimals, radius jittered by 2 cm
   kKerbAndArc,  // a straight kerb of slope 3/7 in centimetres and a jittered half-circle over it
 };
 

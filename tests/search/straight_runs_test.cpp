@@ -33,7 +33,6 @@ namespace {
 using families::Family;
 using Real = long double;
 
-
 using Make = std::vector<TRealPoint> (*)(std::size_t, std::mt19937_64&);
 
 struct RunsCase {
@@ -108,8 +107,11 @@ struct Fixture {
   std::map<std::int32_t, std::vector<std::int32_t>> by_run;
 
   Fixture(std::vector<TRealPoint> p)
-      : points(std::move(p)), positions(GroupPositions(points)), set(StudySet(positions)),
-        bounds(CornerReach::RunBoundsFor(set)), runs(positions, set, Hull(positions), bounds) {
+      : points(std::move(p)),
+        positions(GroupPositions(points)),
+        set(StudySet(positions)),
+        bounds(CornerReach::RunBoundsFor(set)),
+        runs(positions, set, Hull(positions), bounds) {
     for (std::size_t q = 0; q < positions.size(); ++q) {
       const auto id = static_cast<std::int32_t>(q);
       if (runs.RunOf(id) >= 0) by_run[runs.RunOf(id)].push_back(id);
@@ -167,7 +169,8 @@ TEST_P(StraightRunsTest, NoThreePositionsOfARunHaveACircle) {
     for (const auto& [run, members] : f.by_run) {
       // A spread of at most 40 of them, the run's two ends among them.
       std::vector<std::int32_t> some;
-      for (std::size_t t = 0; t < members.size(); t += std::max<std::size_t>(1, members.size() / 40)) {
+      for (std::size_t t = 0; t < members.size();
+           t += std::max<std::size_t>(1, members.size() / 40)) {
         some.push_back(members[t]);
       }
       some.push_back(members.back());
@@ -198,7 +201,8 @@ TEST_P(StraightRunsTest, ASmallCircleLeavesThreePositionsOut) {
     for (const auto& [run, members] : f.by_run) {
       const auto [iu, iv] = f.Ends(members);
       const TRealPoint &u = f.At(iu), &v = f.At(iv);
-      const Real normal = std::atan2(Real{v.Y} - u.Y, Real{v.X} - u.X) + std::numbers::pi_v<Real> / 2;
+      const Real normal =
+          std::atan2(Real{v.Y} - u.Y, Real{v.X} - u.X) + std::numbers::pi_v<Real> / 2;
       for (const std::int32_t q : members) {
         if (!f.runs.SmallOut(q)) continue;
         ++clear;
@@ -214,7 +218,8 @@ TEST_P(StraightRunsTest, ASmallCircleLeavesThreePositionsOut) {
           for (const Real turn : turns) {
             for (const Real side : {0.0L, std::numbers::pi_v<Real>}) {
               const Real phi = normal + side + turn;
-              const Real cx = f.At(q).X + radius * std::cos(phi), cy = f.At(q).Y + radius * std::sin(phi);
+              const Real cx = f.At(q).X + radius * std::cos(phi),
+                         cy = f.At(q).Y + radius * std::sin(phi);
               int out = 0;
               for (std::size_t p = 0; p < f.positions.size() && out < 3; ++p) {
                 const Real dx = f.positions.xy[p].X - cx, dy = f.positions.xy[p].Y - cy;
@@ -251,11 +256,13 @@ TEST_P(StraightRunsTest, ALineToAPositionOffTheRunLeavesTwoOutOnEachSide) {
             continue;
           }
           const TRealPoint &pq = f.At(q), &pb = f.positions.xy[b];
-          const Real gx = Real{pb.X} - pq.X, gy = Real{pb.Y} - pq.Y, g = std::sqrt(gx * gx + gy * gy);
+          const Real gx = Real{pb.X} - pq.X, gy = Real{pb.Y} - pq.Y,
+                     g = std::sqrt(gx * gx + gy * gy);
           int left = 0, right = 0;
           for (std::size_t p = 0; p < m; ++p) {
             const Real side = (gx * (Real{f.positions.xy[p].Y} - pq.Y) -
-                               gy * (Real{f.positions.xy[p].X} - pq.X)) / g;
+                               gy * (Real{f.positions.xy[p].X} - pq.X)) /
+                              g;
             if (side > f.bounds.line_reach) ++left;
             if (-side > f.bounds.line_reach) ++right;
           }
@@ -279,8 +286,10 @@ TEST_P(StraightRunsTest, ThirdCornersNearARunPairLieOnTheRun) {
     for (const auto& [run, members] : f.by_run) {
       const auto [u, v] = f.Ends(members);
       const double angle = StraightRuns::kApartAngle;
-      for (std::size_t s = 0; s < members.size(); s += std::max<std::size_t>(1, members.size() / 12)) {
-        for (std::size_t t = 0; t < members.size(); t += std::max<std::size_t>(1, members.size() / 12)) {
+      for (std::size_t s = 0; s < members.size();
+           s += std::max<std::size_t>(1, members.size() / 12)) {
+        for (std::size_t t = 0; t < members.size();
+             t += std::max<std::size_t>(1, members.size() / 12)) {
           const std::int32_t q = members[s], b = members[t];
           if (q == b) continue;
           ++pairs;

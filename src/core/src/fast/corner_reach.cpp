@@ -79,8 +79,8 @@ RunBounds CornerReach::RunBoundsFor(const SetFacts& set) {
   RunBounds bounds;
   bounds.small_radius = RoundUp(kSplitRadius * set.span);
   bounds.small_margin = PencilMargin(set, bounds.small_radius);
-  bounds.line_reach = RoundUp(AnyPencilMargin(set, std::ldexp(1.0, kLineStep - 1)) +
-                              set.span / (4 * kSplitRadius));
+  bounds.line_reach =
+      RoundUp(AnyPencilMargin(set, std::ldexp(1.0, kLineStep - 1)) + set.span / (4 * kSplitRadius));
   // A circle through a pair of step below kLineStep with R* at most half the
   // small radius has R' within its centre's error and d of R*: below the
   // small radius, so the larger circles have the larger R*.

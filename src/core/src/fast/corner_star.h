@@ -69,7 +69,8 @@ inline constexpr double kSurelyThin = 0x1p-33 - 0x1p-45;
 // of their exact values.
 inline bool SurelyThin(const TRealPoint& a, const TRealPoint& pj, const TRealPoint& pk) {
   const double gx = pj.X - a.X, gy = pj.Y - a.Y, wx = pk.X - a.X, wy = pk.Y - a.Y;
-  return std::fabs(gx * wy - gy * wx) <= 0x1p-34 * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
+  return std::fabs(gx * wy - gy * wx) <=
+         0x1p-34 * std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
 }
 
 // Whether the angle at a between pj and pk is within the half-width whose

@@ -299,7 +299,8 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
       t2 = std::max(t2, t_max);
     }
     const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
-    for (const auto [lo, hi] : {Uncovered(l, r, o, t1, t2, power), Uncovered(l, r, o, -t2, -t1, power)}) {
+    for (const auto [lo, hi] :
+         {Uncovered(l, r, o, t1, t2, power), Uncovered(l, r, o, -t2, -t1, power)}) {
       if (!(lo < hi)) continue;
       // What is open needs the centre's error along the first pair's
       // bisector, which pairs at one X do not have.

@@ -62,7 +62,10 @@ struct Line {
   Real ux, uy, dx, dy, length;
 
   Line(const TRealPoint& u, const TRealPoint& v)
-      : ux(u.X), uy(u.Y), dx(Real{v.X} - u.X), dy(Real{v.Y} - u.Y),
+      : ux(u.X),
+        uy(u.Y),
+        dx(Real{v.X} - u.X),
+        dy(Real{v.Y} - u.Y),
         length(std::sqrt(dx * dx + dy * dy)) {}
   double Across(const TRealPoint& p) const {
     return static_cast<double>(std::fabs((Real{p.X} - ux) * dy - (Real{p.Y} - uy) * dx) / length);
@@ -93,12 +96,14 @@ std::vector<std::pair<std::size_t, std::size_t>> FindRuns(std::span<const TRealP
     while (to + 1 <= start + h) {
       const Line line(at(from), at(to + 1));
       bool straight = to + 1 - from <= kMostChecked;
-      for (std::size_t t = from + 1; t <= to && straight; ++t) straight = line.Across(at(t)) <= width;
+      for (std::size_t t = from + 1; t <= to && straight; ++t)
+        straight = line.Across(at(t)) <= width;
       if (!straight) break;
       ++to;
     }
     const Line line(at(from), at(to));
-    if (static_cast<double>(line.length) >= kShortestRun * span) runs.emplace_back(from % h, to % h);
+    if (static_cast<double>(line.length) >= kShortestRun * span)
+      runs.emplace_back(from % h, to % h);
     from = to;
   }
   if (runs.size() > kMostRuns) {
@@ -204,10 +209,13 @@ std::array<std::int32_t, 2> StraightRuns::BeyondChord(std::int32_t q, std::int32
   const std::int32_t run = RunOf(q);
   if (run < 0 || RunOf(b) != run) return {-1, -1};
   const auto& order = order_[static_cast<std::size_t>(run)];
-  const std::int32_t lo = std::min(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
-  const std::int32_t hi = std::max(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
+  const std::int32_t lo =
+      std::min(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
+  const std::int32_t hi =
+      std::max(rank_[static_cast<std::size_t>(q)], rank_[static_cast<std::size_t>(b)]);
   return {lo > 0 ? order[static_cast<std::size_t>(lo - 1)] : -1,
-          static_cast<std::size_t>(hi) + 1 < order.size() ? order[static_cast<std::size_t>(hi + 1)] : -1};
+          static_cast<std::size_t>(hi) + 1 < order.size() ? order[static_cast<std::size_t>(hi + 1)]
+                                                          : -1};
 }
 
 }  // namespace bestcircle::fast
