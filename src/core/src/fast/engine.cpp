@@ -77,7 +77,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   };
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   std::optional<Ladder> ladder_at_seed;
-  ladder_at_seed.emplace(positions, smallest.first, beyond());
+  ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
   std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
@@ -99,7 +99,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     ClimbIncumbent(search);
     if (incumbent.Need(0) != seeded) {
       ladder_at_seed.reset();
-      ladder_at_seed.emplace(positions, smallest.first, beyond());
+      ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
     }
   }
   const Ladder& ladder = *ladder_at_seed;

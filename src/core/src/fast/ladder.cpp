@@ -43,8 +43,9 @@ PerLevel ListPerLevel(const CandidateLevels& levels, std::size_t count, Position
 
 }  // namespace
 
-Ladder::Ladder(const Positions& positions, double base_margin, std::int64_t beyond)
-    : levels_(positions, base_margin, beyond),
+Ladder::Ladder(const Positions& positions, double base_margin, std::int64_t beyond,
+               const SetFacts* set)
+    : levels_(positions, base_margin, beyond, set),
       indices_(ListPerLevel(
           levels_, positions.point_count(),
           [&](std::size_t t) { return positions.PositionOf(static_cast<std::int32_t>(t)); })),

@@ -17,7 +17,8 @@ namespace bestcircle::fast {
 // the indices at those positions, in increasing order.
 class Ladder {
  public:
-  Ladder(const Positions& positions, double base_margin, std::int64_t beyond);
+  Ladder(const Positions& positions, double base_margin, std::int64_t beyond,
+         const SetFacts* set = nullptr);
 
   // Whether the layers rule anything out at all.
   bool Useful() const { return !levels_.All(0); }

@@ -16,6 +16,7 @@
 #include "fast/box.h"
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
+#include "fast/row_interior.h"
 #include "fast/stop_check.h"
 
 namespace bestcircle::fast {
@@ -241,7 +242,7 @@ Box InnerBox(const Positions& positions, const std::vector<std::int32_t>& chain,
 // margin), so each position is tested from the largest margin down and is
 // left out at every margin below the largest one it passes.
 CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
-                                 std::int64_t beyond)
+                                 std::int64_t beyond, const SetFacts* set)
     : mask_(positions.size(), static_cast<std::uint8_t>((1u << kLevels) - 1)),
       all_(kLevels, true),
       counts_(kLevels, positions.size()) {
@@ -282,6 +283,12 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
       }
     }
   });
+  // Where the depths rule nothing out at the smallest margin (points on a
+  // few lines), the pass of the axis lines beats those a ladder would leave.
+  if (set != nullptr && std::any_of(mask_.begin(), mask_.end(),
+                                    [](std::uint8_t levels) { return !Allows(levels, 0); })) {
+    RuleOutRowInteriors(positions, *set, beyond, margins_, mask_);
+  }
   using Counts = std::array<std::size_t, kLevels>;
   const Counts counts = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, positions.size(), 1 << 16), Counts{},

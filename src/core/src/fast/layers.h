@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fast/error_model.h"
 #include "fast/positions.h"
 
 namespace bestcircle::fast {
@@ -18,7 +19,9 @@ class CandidateLevels {
  public:
   static constexpr int kLevels = 8;
 
-  CandidateLevels(const Positions& positions, double base_margin, std::int64_t beyond);
+  // With `set`, positions well inside a row or column are left out too.
+  CandidateLevels(const Positions& positions, double base_margin, std::int64_t beyond,
+                  const SetFacts* set = nullptr);
 
   // The smallest level whose margin is at least `margin`, or -1 if none.
   int LevelFor(double margin) const;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "fast/direction_fan.h"
@@ -53,16 +54,19 @@ void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& g
 }
 
 // The thin triples of one first corner and many second corners: every
-// position is looked up in the fan of the pairs' lines, which costs a few
-// steps a position instead of a strip walk a pair.
+// position that may be a third corner (those `thirds` lists, or every one
+// where it is empty; the stretch [begin, end) of them) is looked up in the fan
+// of the pairs' lines, which costs a few steps a position instead of a strip
+// walk a pair.
 void EvaluateFan(const Search& search, const SetFacts& set, const DirectionFan& fan, std::int32_t i,
-                 std::size_t q_begin, std::size_t q_end) {
+                 std::span<const std::int32_t> thirds, std::size_t begin, std::size_t end) {
   const TRealPoint& p1 = search.Point(i);
   const auto q1 = static_cast<std::size_t>(search.PositionOf(i));
   const double reach = StripHalfWidth(set);
   const Positions& positions = search.positions;
-  for (std::size_t uq = q_begin; uq < q_end; ++uq) {
-    if (uq % 256 == 0 && search.incumbent.Closed(i)) return;
+  for (std::size_t t = begin; t < end; ++t) {
+    if (t % 256 == 0 && search.incumbent.Closed(i)) return;
+    const std::size_t uq = thirds.empty() ? t : static_cast<std::size_t>(thirds[t]);
     if (uq == q1) continue;
     const double x = positions.xy[uq].X, y = positions.xy[uq].Y;
     const auto q = static_cast<std::int32_t>(uq);
@@ -97,8 +101,10 @@ std::vector<std::int32_t> SecondsOf(const Search& search, std::int32_t i,
 // looked up in a fan of its pairs' lines.
 void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid& grid,
                       const std::vector<std::int32_t>& firsts,
-                      const std::vector<std::int32_t>& seconds) {
-  const std::size_t m = search.positions.size();
+                      const std::vector<std::int32_t>& seconds,
+                      std::span<const std::int32_t> thirds) {
+  // The positions a fan looks up.
+  const std::size_t m = thirds.empty() ? search.positions.size() : thirds.size();
   // A strip walk visits StripWalkCost(m) positions; a fan, a few steps for
   // each of the m positions and a sort of its lines.
   const double walk_cost = StripWalkCost(m);
@@ -160,7 +166,8 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
           if (search.incumbent.Closed(corner.i)) return;
           const std::size_t begin = (item - (w == 0 ? 0 : item_end[w - 1])) * kBlock;
           if (corner.fan) {
-            EvaluateFan(search, set, *corner.fan, corner.i, begin, std::min(m, begin + kBlock));
+            EvaluateFan(search, set, *corner.fan, corner.i, thirds, begin,
+                        std::min(m, begin + kBlock));
             return;
           }
           const std::size_t end = std::min(corner.seconds.size(), begin + kBlock);
@@ -188,13 +195,16 @@ void SteepPairs(const Search& search, const SetFacts& set, const Ladder& ladder,
                    });
 }
 
-// The margins of the thin pass's first and second corners.
-std::array<double, 2> ThinCornerMargins(const SetFacts& set) {
+// The margins of the thin pass's first, second and third corners, for pairs
+// that are not steep.
+std::array<double, 3> ThinCornerMargins(const SetFacts& set) {
   const double lambda = AnyLambda();
   const double widest = RoundUp(set.span / set.min_x_gap);
-  const CornerBounds level = BoundsFor(set, {Bisector::kFirstPair, lambda, kSteepAmplification});
+  const CornerBounds level = BoundsFor(
+      set, {Bisector::kFirstPair, lambda, std::min(kSteepAmplification, WidestAmplification(set))});
   const CornerBounds level_second = BoundsFor(set, {Bisector::kSecondPair, lambda, widest});
-  return {std::max(level.first, level_second.first), std::max(level.second, level_second.second)};
+  return {std::max(level.first, level_second.first), std::max(level.second, level_second.second),
+          std::max(level.third, level_second.third)};
 }
 
 }  // namespace
@@ -208,10 +218,15 @@ std::size_t ThinFirstCornerCount(const SetFacts& set, const Ladder& ladder) {
 // amplification exceeds kSteepAmplification get their own margins.
 void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
               const StripGrid& grid) {
-  const std::array<double, 2> margins = ThinCornerMargins(set);
+  const std::array<double, 3> margins = ThinCornerMargins(set);
+  // The third corners a fan looks up: those the third corners' margin
+  // allows, or every position.
+  const int third_level = ladder.Level(margins[2]);
+  std::span<const std::int32_t> thirds;
+  if (ladder.Restricts(third_level)) thirds = ladder.PositionsAt(third_level);
   ThinFirstCorners(search, set, grid,
                    FirstOccurrences(search.positions, ladder.Indices(margins[0])),
-                   ladder.Indices(margins[1]));
+                   ladder.Indices(margins[1]), thirds);
 
   SteepPairs(search, set, ladder, grid, AnyLambda());
 }
