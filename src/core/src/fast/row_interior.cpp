@@ -36,9 +36,8 @@
 namespace bestcircle::fast {
 namespace {
 
-// Rows with fewer allowed positions are not looked at: finding a row's
-// positions takes a pass over all of them, and in general position every
-// allowed position has a row of its own.
+// A line needs this many allowed positions for one of them to have others
+// on both sides.
 constexpr std::size_t kFewestAllowed = 3;
 
 // 1 / sqrt(1 - tilt^2) for tilt <= 1/2, rounded up.
@@ -72,77 +71,74 @@ void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t bey
                std::span<const double> margins, std::span<std::uint8_t> allowed, bool rows) {
   const auto key_of = [&](std::size_t q) { return rows ? positions.xy[q].Y : positions.xy[q].X; };
   const auto along_of = [&](std::size_t q) { return rows ? positions.xy[q].X : positions.xy[q].Y; };
-  // The lines with a few allowed positions.
-  std::vector<double> keys = tbb::parallel_reduce(
+  // The allowed positions, by line. Only they are counted beyond a position:
+  // fewer points than the line holds, which only rules out less, and no pass
+  // over the whole of a line that crosses the hull with a few allowed
+  // positions at each end.
+  std::vector<Member> members = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, positions.size(), std::size_t{1} << 16),
-      std::vector<double>{},
-      [&](const tbb::blocked_range<std::size_t>& range, std::vector<double> part) {
+      std::vector<Member>{},
+      [&](const tbb::blocked_range<std::size_t>& range, std::vector<Member> part) {
         for (std::size_t q = range.begin(); q != range.end(); ++q) {
-          if (allowed[q] != 0) part.push_back(key_of(q));
+          if (allowed[q] != 0)
+            part.push_back({key_of(q), along_of(q), static_cast<std::int32_t>(q)});
         }
         return part;
       },
-      [](std::vector<double> a, const std::vector<double>& b) {
+      [](std::vector<Member> a, const std::vector<Member>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
       });
-  ParallelSort(keys.begin(), keys.end());
+  ParallelSort(members.begin(), members.end());
+  // The lines with a few of them.
   std::vector<double> lines;
-  for (std::size_t t = 0; t < keys.size();) {
+  std::vector<std::size_t> starts;
+  for (std::size_t t = 0; t < members.size();) {
     std::size_t u = t;
-    while (u < keys.size() && keys[u] == keys[t]) ++u;
-    if (u - t >= kFewestAllowed) lines.push_back(keys[t]);
+    while (u < members.size() && members[u].key == members[t].key) ++u;
+    if (u - t >= kFewestAllowed) {
+      lines.push_back(members[t].key);
+      starts.push_back(t);
+      starts.push_back(u);
+    }
     t = u;
   }
   if (lines.empty()) return;
 
-  // Their positions, and each line's nearest key off it on either side.
-  struct Found {
-    std::vector<Member> members;
-    std::vector<double> below, above;  // per line: the nearest other key below, above
+  // Each line's nearest key off it on either side, from every position.
+  struct Nearest {
+    std::vector<double> below, above;  // per line
   };
   const std::size_t k = lines.size();
-  Found none{{}, std::vector<double>(k, -kInfinity), std::vector<double>(k, kInfinity)};
-  Found found = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, positions.size(), std::size_t{1} << 16), none,
-      [&](const tbb::blocked_range<std::size_t>& range, Found part) {
+  const Nearest found = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, positions.size(), std::size_t{1} << 16),
+      Nearest{std::vector<double>(k, -kInfinity), std::vector<double>(k, kInfinity)},
+      [&](const tbb::blocked_range<std::size_t>& range, Nearest part) {
         for (std::size_t q = range.begin(); q != range.end(); ++q) {
           const double v = key_of(q);
           const auto at = static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), v) -
                                                    lines.begin());
           // v is off every line but its own: the nearest key above the
           // lines below it, and below those above.
-          const bool on = at < k && lines[at] == v;
-          if (on) part.members.push_back({v, along_of(q), static_cast<std::int32_t>(q)});
-          const std::size_t next = on ? at + 1 : at;
+          const std::size_t next = at < k && lines[at] == v ? at + 1 : at;
           if (next < k) part.below[next] = std::max(part.below[next], v);
           if (at > 0) part.above[at - 1] = std::min(part.above[at - 1], v);
         }
         return part;
       },
-      [](Found a, const Found& b) {
-        a.members.insert(a.members.end(), b.members.begin(), b.members.end());
+      [](Nearest a, const Nearest& b) {
         for (std::size_t t = 0; t < a.below.size(); ++t) {
           a.below[t] = std::max(a.below[t], b.below[t]);
           a.above[t] = std::min(a.above[t], b.above[t]);
         }
         return a;
       });
-  std::vector<Member>& members = found.members;
-  std::sort(members.begin(), members.end());
 
   const double e = AnyCentreError(set);
   if (!(e < kInfinity)) return;
-  std::vector<std::size_t> starts;
-  for (std::size_t t = 0; t < members.size(); ++t) {
-    if (t == 0 || members[t].key != members[t - 1].key) starts.push_back(t);
-  }
-  starts.push_back(members.size());
-  tbb::parallel_for(std::size_t{0}, starts.size() - 1, [&](std::size_t line) {
-    const Member* const row = members.data() + starts[line];
-    const std::size_t s = starts[line + 1] - starts[line];
-    const auto at = static_cast<std::size_t>(
-        std::lower_bound(lines.begin(), lines.end(), row[0].key) - lines.begin());
+  tbb::parallel_for(std::size_t{0}, k, [&](std::size_t at) {
+    const Member* const row = members.data() + starts[2 * at];
+    const std::size_t s = starts[2 * at + 1] - starts[2 * at];
     const double h = std::min(
         found.below[at] == -kInfinity ? kInfinity : DifferenceBelow(found.below[at], row[0].key),
         found.above[at] == kInfinity ? kInfinity : DifferenceBelow(row[0].key, found.above[at]));
@@ -158,7 +154,6 @@ void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t bey
     }
     for (std::size_t r = 0; r < s; ++r) {
       const auto q = static_cast<std::size_t>(row[r].id);
-      if (allowed[q] == 0) continue;
       // The largest margin at which more than `beyond` points lie at its
       // reach or farther on both sides; the reach grows with the margin.
       for (int level = static_cast<int>(margins.size()) - 1; level >= 0; --level) {
