@@ -132,7 +132,7 @@ TEST_P(RowInteriorTest, LeftOutPositionsAreNoCornerOfAHighCount) {
     const std::int64_t beyond = n - 1 - *it;
     const std::vector<double> margins = {margin};
     std::vector<std::uint8_t> allowed(m, 1);
-    RuleOutRowInteriors(positions, set, beyond, margins, allowed);
+    RuleOutRowInteriors(positions, set, beyond, margins, 1, allowed);
     std::size_t left_out = 0;
     for (std::size_t q = 0; q < m; ++q) left_out += allowed[q] == 0 ? 1u : 0u;
     left_out_somewhere += left_out;
@@ -157,7 +157,7 @@ TEST(RowInteriorTest, KeepsTheEndsOfEachRow) {
   const SetFacts set = StudySet(positions);
   const std::vector<double> margins = {0x1p-30, 0x1p-10, 8};
   std::vector<std::uint8_t> allowed(positions.size(), 0b111);
-  RuleOutRowInteriors(positions, set, 2, margins, allowed);
+  RuleOutRowInteriors(positions, set, 2, margins, 0b111, allowed);
   for (std::size_t q = 0; q < positions.size(); ++q) {
     const TRealPoint& p = positions.xy[q];
     const double step = p.Y == 0 ? 1 : 6;

@@ -232,6 +232,26 @@ Box InnerBox(const Positions& positions, const std::vector<std::int32_t>& chain,
   return {};
 }
 
+// How many positions each level allows.
+std::array<std::size_t, CandidateLevels::kLevels> CountAllowed(
+    const std::vector<std::uint8_t>& mask) {
+  using Counts = std::array<std::size_t, CandidateLevels::kLevels>;
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, mask.size(), 1 << 16), Counts{},
+      [&](const tbb::blocked_range<std::size_t>& range, Counts acc) {
+        for (std::size_t q = range.begin(); q != range.end(); ++q) {
+          for (std::size_t level = 0; level < acc.size(); ++level) {
+            acc[level] += (static_cast<unsigned>(mask[q]) >> level) & 1u;
+          }
+        }
+        return acc;
+      },
+      [](Counts a, const Counts& b) {
+        for (std::size_t level = 0; level < a.size(); ++level) a[level] += b[level];
+        return a;
+      });
+}
+
 }  // namespace
 
 // A position is left out at a margin when it is no chain vertex and lies
@@ -283,27 +303,24 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
       }
     }
   });
+  std::array<std::size_t, kLevels> counts = CountAllowed(mask_);
   // Where the depths rule nothing out at the smallest margin (points on a
   // few lines), the pass of the axis lines beats those a ladder would leave.
-  if (set != nullptr && std::any_of(mask_.begin(), mask_.end(),
-                                    [](std::uint8_t levels) { return !Allows(levels, 0); })) {
-    RuleOutRowInteriors(positions, *set, beyond, margins_, mask_);
+  // The rows count the positions of the largest level that allows at most an
+  // eighth of them: where wide margins allow nearly every position (a cluster
+  // with far outliers), sorting them all by line costs more than the few on
+  // one line save.
+  if (set != nullptr && counts[0] < positions.size()) {
+    int top = -1;
+    for (int level = 0; level < kLevels; ++level) {
+      if (8 * counts[static_cast<std::size_t>(level)] <= positions.size()) top = level;
+    }
+    if (top >= 0) {
+      RuleOutRowInteriors(positions, *set, beyond, margins_, static_cast<std::uint8_t>(1u << top),
+                          mask_);
+      counts = CountAllowed(mask_);
+    }
   }
-  using Counts = std::array<std::size_t, kLevels>;
-  const Counts counts = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, positions.size(), 1 << 16), Counts{},
-      [&](const tbb::blocked_range<std::size_t>& range, Counts acc) {
-        for (std::size_t q = range.begin(); q != range.end(); ++q) {
-          for (std::size_t level = 0; level < acc.size(); ++level) {
-            acc[level] += (static_cast<unsigned>(mask_[q]) >> level) & 1u;
-          }
-        }
-        return acc;
-      },
-      [](Counts a, const Counts& b) {
-        for (std::size_t level = 0; level < a.size(); ++level) a[level] += b[level];
-        return a;
-      });
   for (std::size_t level = 0; level < counts.size(); ++level) {
     counts_[level] = counts[level];
     all_[level] = counts[level] == positions.size();

@@ -67,8 +67,11 @@ double AnyCentreError(const SetFacts& set) {
 }
 
 // Rules the rows (keys = Y) or the columns (keys = X).
+// `counted`: the levels one of which a position must be allowed at to be
+// counted.
 void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t beyond,
-               std::span<const double> margins, std::span<std::uint8_t> allowed, bool rows) {
+               std::span<const double> margins, std::span<std::uint8_t> allowed,
+               std::uint8_t counted, bool rows) {
   const auto key_of = [&](std::size_t q) { return rows ? positions.xy[q].Y : positions.xy[q].X; };
   const auto along_of = [&](std::size_t q) { return rows ? positions.xy[q].X : positions.xy[q].Y; };
   // The allowed positions, by line. Only they are counted beyond a position:
@@ -80,7 +83,7 @@ void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t bey
       std::vector<Member>{},
       [&](const tbb::blocked_range<std::size_t>& range, std::vector<Member> part) {
         for (std::size_t q = range.begin(); q != range.end(); ++q) {
-          if (allowed[q] != 0)
+          if ((allowed[q] & counted) != 0)
             part.push_back({key_of(q), along_of(q), static_cast<std::int32_t>(q)});
         }
         return part;
@@ -195,9 +198,10 @@ double RowReach(double span, double e, double h, double margin) {
 }
 
 void RuleOutRowInteriors(const Positions& positions, const SetFacts& set, std::int64_t beyond,
-                         std::span<const double> margins, std::span<std::uint8_t> allowed) {
-  RuleLines(positions, set, beyond, margins, allowed, true);
-  RuleLines(positions, set, beyond, margins, allowed, false);
+                         std::span<const double> margins, std::uint8_t counted,
+                         std::span<std::uint8_t> allowed) {
+  RuleLines(positions, set, beyond, margins, allowed, counted, true);
+  RuleLines(positions, set, beyond, margins, allowed, counted, false);
 }
 
 }  // namespace bestcircle::fast
