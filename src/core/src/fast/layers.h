@@ -19,7 +19,10 @@ class CandidateLevels {
  public:
   static constexpr int kLevels = 8;
 
-  // With `set`, positions well inside a row or column are left out too.
+  // With `set`, positions well inside a row or column are left out too
+  // (row_interior.h): a circle with a corner there, at that margin, leaves
+  // more than `beyond` points uncounted, or has no corners off the row and so
+  // no circle, though not every direction has points beyond.
   CandidateLevels(const Positions& positions, double base_margin, std::int64_t beyond,
                   const SetFacts* set = nullptr);
 
