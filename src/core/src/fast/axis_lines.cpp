@@ -28,11 +28,6 @@ constexpr std::size_t kShortestRuled = 16;
 // at the other end) are longer than this rules out too little to pay.
 constexpr std::size_t kLongestEnd = 512;
 
-// A lower bound on the exact b - a from its rounded value, for b >= a.
-double DifferenceBelow(double a, double b) {
-  return (b - a) * (1 - 0x1p-52);
-}
-
 struct Entry {
   double key;    // the coordinate the line shares
   double along;  // the one that varies

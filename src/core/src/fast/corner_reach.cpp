@@ -43,13 +43,12 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
   one_x_step_ = StepFor(one_x_margin);
   const double line_margin = margins_[kLineStep - 1];
   one_x_on_lines_ = one_x_margin <= line_margin;
-  // R' <= kSplitRadius S bulges at most |p - q|^2 / (4 R') <= S / (4 kSplitRadius)
-  // beyond the chord of p and q.
-  line_reach_ = RoundUp(line_margin + set.span / (4 * kSplitRadius));
-  const double small_margin = PencilMargin(set, RoundUp(kSplitRadius * set.span));
+  const RunBounds bounds = RunBoundsFor(set);
+  line_reach_ = bounds.line_reach;
+  const double small_margin = bounds.small_margin;
   hull_.reserve(hull.size());
   for (const std::int32_t q : hull) hull_.push_back(positions.xy[static_cast<std::size_t>(q)]);
-  runs_.emplace(positions, set, hull_, RunBoundsFor(set));
+  runs_.emplace(positions, set, hull_, bounds);
   const std::size_t m = positions.size();
   steps_.resize(m);
   shallow_.resize(m);
@@ -79,6 +78,8 @@ RunBounds CornerReach::RunBoundsFor(const SetFacts& set) {
   RunBounds bounds;
   bounds.small_radius = RoundUp(kSplitRadius * set.span);
   bounds.small_margin = PencilMargin(set, bounds.small_radius);
+  // R' <= kSplitRadius S bulges at most |p - q|^2 / (4 R') <= S / (4 kSplitRadius)
+  // beyond the chord of p and q.
   bounds.line_reach =
       RoundUp(AnyPencilMargin(set, std::ldexp(1.0, kLineStep - 1)) + set.span / (4 * kSplitRadius));
   // A circle through a pair of step below kLineStep with R* at most half the

@@ -27,6 +27,12 @@ inline double RoundUp(double bound) {
   return bound * (1 + 0x1p-45);
 }
 
+// A lower bound on the exact b - a from its rounded value, for b >= a: the
+// difference is within half a unit in the last place of itself.
+inline double DifferenceBelow(double a, double b) {
+  return (b - a) * (1 - 0x1p-52);
+}
+
 // The facts about the whole set the bounds rest on.
 struct SetFacts {
   double span = 0;       // S: the bounding box's diagonal

@@ -54,11 +54,6 @@ struct Member {
   }
 };
 
-// A lower bound on the exact b - a from its rounded value, for b >= a.
-double DifferenceBelow(double a, double b) {
-  return (b - a) * (1 - 0x1p-52);
-}
-
 // A bound on the centre error of every triple with a circle, or infinity.
 double AnyCentreError(const SetFacts& set) {
   const double widest = WidestAmplification(set);
@@ -66,10 +61,10 @@ double AnyCentreError(const SetFacts& set) {
                   BoundsFor(set, {Bisector::kSecondPair, AnyLambda(), widest}).centre_error);
 }
 
-// Rules the rows (keys = Y) or the columns (keys = X).
-// `counted`: the levels one of which a position must be allowed at to be
-// counted.
-void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t beyond,
+// Rules the rows (keys = Y) or the columns (keys = X), with e the centre
+// error of any triple with a circle. `counted`: the levels one of which a
+// position must be allowed at to be counted.
+void RuleLines(const Positions& positions, const SetFacts& set, double e, std::int64_t beyond,
                std::span<const double> margins, std::span<std::uint8_t> allowed,
                std::uint8_t counted, bool rows) {
   const auto key_of = [&](std::size_t q) { return rows ? positions.xy[q].Y : positions.xy[q].X; };
@@ -137,8 +132,6 @@ void RuleLines(const Positions& positions, const SetFacts& set, std::int64_t bey
         return a;
       });
 
-  const double e = AnyCentreError(set);
-  if (!(e < kInfinity)) return;
   tbb::parallel_for(std::size_t{0}, k, [&](std::size_t at) {
     const Member* const row = members.data() + starts[2 * at];
     const std::size_t s = starts[2 * at + 1] - starts[2 * at];
@@ -200,8 +193,10 @@ double RowReach(double span, double e, double h, double margin) {
 void RuleOutRowInteriors(const Positions& positions, const SetFacts& set, std::int64_t beyond,
                          std::span<const double> margins, std::uint8_t counted,
                          std::span<std::uint8_t> allowed) {
-  RuleLines(positions, set, beyond, margins, allowed, counted, true);
-  RuleLines(positions, set, beyond, margins, allowed, counted, false);
+  const double e = AnyCentreError(set);
+  if (!(e < kInfinity)) return;
+  RuleLines(positions, set, e, beyond, margins, allowed, counted, true);
+  RuleLines(positions, set, e, beyond, margins, allowed, counted, false);
 }
 
 }  // namespace bestcircle::fast
