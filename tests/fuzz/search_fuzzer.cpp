@@ -5,12 +5,13 @@
 // layers: metres with two decimals, pixels, degrees with six decimals, the
 // unit square shifted by 10^9 or scaled by 10^-3, and points on a parabola;
 // or the degenerate sets: integer points on one line at a scale of up to 2^40,
-// on two parallel lines, on rows a binary hair apart far from the origin, and
-// on a circle with many integer points, with integer points inside it; and two
-// parallel lines of slope 3/7 in hundredths, and GPS fixes of one site in
-// metres with a few wild ones kilometres off; or the nearly convex sets: a
-// circle with a jittered radius, an ellipse at a tilt, two concentric jittered
-// circles, and an arc of a 2 km circle in metres with two decimals.
+// on two parallel lines up to 2 000 001 long, on rows a binary hair apart far
+// from the origin, and on a circle with many integer points, with integer
+// points inside it; and two parallel lines of slope 3/7 in hundredths, and
+// GPS fixes of one site in metres with a few wild ones kilometres off; or the
+// nearly convex sets: a circle with a jittered radius, an ellipse at a tilt,
+// two concentric jittered circles, and an arc of a 2 km circle in metres with
+// two decimals.
 // At most 64 points: enough for the depth shortcuts to engage, few enough for
 // each run to stay fast.
 
@@ -115,9 +116,12 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
       case 10:  // integer points on one line, scaled by up to 2^40
         points.push_back({(3 * Word(p) - 7) * scale, (5 * Word(p) + 11) * scale});
         break;
-      case 11:  // integer points on two parallel lines
-        points.push_back({std::fmod(Word(p), 4096), p[2] % 2 == 0 ? 0.0 : 1 + p[3] % 8});
+      case 11: {  // integer points on two parallel lines, 4096 long or up to 2 000 001
+        const double x = exponent < 8 ? std::fmod(Word(p), 4096)
+                                      : std::fmod(Word(p) * 31.0 * (exponent - 7), 2000002);
+        points.push_back({x, p[2] % 2 == 0 ? 0.0 : 1 + p[3] % 8});
         break;
+      }
       case 12: {  // rows a hair apart at 2^e, on a grid of 2^-e, and a row below
         const double hair = std::ldexp(1.0, -2 * exponent);
         const double rows[] = {0, 0, hair, hair, -1};

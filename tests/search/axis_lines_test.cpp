@@ -163,17 +163,72 @@ TEST_P(AxisLinesTest, PairsOnlyWithEndsLeavesNothingElse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AxisLinesTest,
-                         ::testing::Values(LinesCase{Family::kHairRows, 60, 0},
-                                           LinesCase{Family::kHairRows, 60, 6},
-                                           LinesCase{Family::kHairRows, 60, 25},
-                                           LinesCase{Family::kTwoLines, 80, 2},
-                                           LinesCase{Family::kRowsAndStrays, 80, 0},
-                                           LinesCase{Family::kRowsAndStrays, 80, 10}),
-                         [](const ::testing::TestParamInfo<LinesCase>& param) {
-                           return std::string(families::Name(param.param.family)) + "_beyond_" +
-                                  std::to_string(param.param.beyond);
-                         });
+// Brute force over every ordered triple of positions with a circle that
+// counts enough to win (at most `beyond` of its other points outside): none
+// of its corners is one the lines say has no triple, and for each two of its
+// corners on one ruled line the third is not too far from its own lines'
+// ends, nor left out of the thirds.
+TEST_P(AxisLinesTest, NoTripleThatCanWinLosesACorner) {
+  const LinesCase& c = GetParam();
+  std::size_t winners = 0, left_out = 0, far_thirds = 0;
+  for (std::uint64_t seed = 0; seed < 16; ++seed) {
+    std::mt19937_64 rng(seed);
+    const auto points = families::Generate(c.family, std::min<std::size_t>(c.size, 60), rng);
+    const Positions positions = GroupPositions(points);
+    const SetFacts set = StudySet(positions);
+    const AxisLines lines(positions, set, c.beyond);
+    const auto m = static_cast<std::int32_t>(positions.size());
+    const auto n = static_cast<std::int64_t>(points.size());
+    for (std::int32_t q = 0; q < m; ++q) left_out += lines.NoTriple(q) ? 1u : 0u;
+    for (std::int32_t a = 0; a < m; ++a) {
+      for (std::int32_t b = 0; b < m; ++b) {
+        for (std::int32_t d = 0; d < m; ++d) {
+          if (a == b || a == d || b == d) continue;
+          const std::int32_t corners[3] = {a, b, d};
+          // Each pair of corners with the third.
+          const std::int32_t pairs[3][3] = {{a, b, d}, {a, d, b}, {b, d, a}};
+          std::size_t far = 0;
+          for (const auto& p : pairs) far += lines.FarThird(p[0], p[1], p[2]) ? 1u : 0u;
+          const auto xy = [&](std::int32_t q) { return positions.xy[static_cast<std::size_t>(q)]; };
+          const auto circle = CircleThrough(xy(a), xy(b), xy(d));
+          if (!circle) continue;
+          std::int64_t inside = 0;
+          for (const TRealPoint& p : points) inside += StrictlyInside(*circle, p) ? 1 : 0;
+          for (const std::int32_t q : corners) inside -= StrictlyInside(*circle, xy(q)) ? 1 : 0;
+          if (n - 3 - inside > c.beyond) {
+            far_thirds += far;
+            continue;
+          }
+          ++winners;
+          for (const std::int32_t q : corners) {
+            ASSERT_FALSE(lines.NoTriple(q)) << "seed " << seed << ": " << a << " " << b << " " << d;
+          }
+          for (const auto& p : pairs) {
+            if (!lines.Share(p[0], p[1])) continue;
+            ASSERT_FALSE(lines.FarThird(p[0], p[1], p[2]))
+                << "seed " << seed << ": " << a << " " << b << " " << d;
+            ASSERT_TRUE(lines.MayBeThird(p[2])) << "seed " << seed << ": " << p[2];
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(winners, 0u);
+  // The rules leave something out, or the case checks nothing.
+  EXPECT_GT(left_out + far_thirds, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AxisLinesTest,
+    ::testing::Values(LinesCase{Family::kHairRows, 60, 0}, LinesCase{Family::kHairRows, 60, 6},
+                      LinesCase{Family::kHairRows, 60, 25}, LinesCase{Family::kTwoLines, 80, 2},
+                      LinesCase{Family::kRowsAndStrays, 80, 0},
+                      LinesCase{Family::kRowsAndStrays, 80, 10},
+                      LinesCase{Family::kWideRows, 60, 0}, LinesCase{Family::kWideRows, 60, 3}),
+    [](const ::testing::TestParamInfo<LinesCase>& param) {
+      return std::string(families::Name(param.param.family)) + "_beyond_" +
+             std::to_string(param.param.beyond);
+    });
 
 // Triples with two corners on a row, `length` apart, and the third `height`
 // or more off it, in every order of the corners: no point of the row with

@@ -112,6 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A straight run of the hull with the winner's third corner off it.
         FamilyRun{Family::kKerbAndArc, 6, 60, 80, 73},
         FamilyRun{Family::kKerbAndArc, 3, 120, 160, 74},
+        // Rows too wide and sparse for any pair of one to be ruled without
+        // exact arithmetic, and for their inner points without the ends of
+        // the other row.
+        FamilyRun{Family::kWideRows, 100, 3, 24, 75}, FamilyRun{Family::kWideRows, 8, 60, 200, 76},
         FamilyRun{Family::kParabola, 1, 160, 200, 71},
         FamilyRun{Family::kConcentric, 1, 160, 200, 72}),
     RunName);

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bestcircle/circle.h"
@@ -162,6 +164,62 @@ TEST(ErrorModelTest, SteepPairsStayWithinTheBounds) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(worst.checked, 10000u);
+}
+
+}  // namespace
+}  // namespace bestcircle::fast
+
+namespace bestcircle::fast {
+namespace {
+
+BinaryGrid GridOf(double w, double h) {
+  BinaryGrid grid;
+  grid.Add(1, 1);
+  grid.Add(1 + w, 1 + h);
+  return grid;
+}
+
+// Which integer boxes the circle routine computes exactly: flat ones twice
+// as wide as square ones, and none whose numerator would pass 2^64.
+TEST(ExactCirclesTest, BoxesUpToTheNumeratorsLimit) {
+  struct Box {
+    double w, h;
+    bool exact;
+  };
+  const Box boxes[] = {{0x1p20 - 1, 0x1p20 - 1, true}, {2000001, 9, true},
+                       {0x1p19, 0x1p21, true},         {0x1p21, 9, false},
+                       {0x1p21, 0x1p21, false},        {0x1p21, 0x1p20, false}};
+  for (const Box& box : boxes) {
+    EXPECT_EQ(GridOf(box.w, box.h).ExactCircles(), box.exact) << box.w << " x " << box.h;
+  }
+}
+
+// In a box that passes, the Yc numerator formed as the routine forms it, in
+// extended, equals the exact one for triples that reach the box's corners.
+TEST(ExactCirclesTest, TheNumeratorIsExactInABoxThatPasses) {
+  using Extended = long double;
+  __extension__ using Wide = __int128;
+  std::mt19937_64 rng(5);
+  for (const auto& [w, h] : {std::pair{2000001.0, 9.0}, std::pair{1048575.0, 1048575.0},
+                             std::pair{524288.0, 2097152.0}}) {
+    ASSERT_TRUE(GridOf(w, h).ExactCircles());
+    const auto coordinate = [&](double extent) {
+      const std::uint64_t r = rng() % 4;
+      if (r < 2) return r == 0 ? 0.0 : extent;
+      return static_cast<double>(rng() % (static_cast<std::uint64_t>(extent) + 1));
+    };
+    for (int trial = 0; trial < 20000; ++trial) {
+      const Extended ax = coordinate(w) - coordinate(w), ay = coordinate(h) - coordinate(h);
+      const Extended bx = coordinate(w) - coordinate(w), by = coordinate(h) - coordinate(h);
+      const Extended numerator = -(bx * ax * ax) - bx * ay * ay + ax * bx * bx + ax * by * by;
+      const auto i = [](Extended v) { return static_cast<Wide>(v); };
+      const Wide exact = -(i(bx) * i(ax) * i(ax)) - i(bx) * i(ay) * i(ay) + i(ax) * i(bx) * i(bx) +
+                         i(ax) * i(by) * i(by);
+      ASSERT_TRUE(static_cast<Wide>(numerator) == exact) << trial;
+      const double d = static_cast<double>(2 * ax * by - 2 * bx * ay);
+      ASSERT_TRUE(static_cast<Wide>(d) == 2 * i(ax) * i(by) - 2 * i(bx) * i(ay)) << trial;
+    }
+  }
 }
 
 }  // namespace

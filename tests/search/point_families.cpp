@@ -76,6 +76,8 @@ std::string_view Name(Family family) {
       return "metre_arc";
     case Family::kKerbAndArc:
       return "kerb_and_arc";
+    case Family::kWideRows:
+      return "wide_rows";
   }
   return "unknown";
 }
@@ -113,7 +115,8 @@ std::span<const Family> AllFamilies() {
                                     Family::kCircleJitter1e8,
                                     Family::kCircleJitter1e4,
                                     Family::kMetreArc,
-                                    Family::kKerbAndArc};
+                                    Family::kKerbAndArc,
+                                    Family::kWideRows};
   return kAll;
 }
 
@@ -408,6 +411,16 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
     case Family::kCircleJitter1e4:
       for (std::size_t t = 0; t < n; ++t) points.push_back(OnJitteredCircle(0.5, rng, 1e-4));
       break;
+    case Family::kWideRows: {
+      // Too wide for the old test of exact arithmetic (2^20 units), and
+      // sparse: the circles through a row's ends and a point of the other
+      // are huge next to the rows' gap.
+      const double gap = 1 + below(9);
+      for (std::size_t t = 0; t < n; ++t) {
+        points.push_back({below(2000001), rng() % 2 == 0 ? 0 : gap});
+      }
+      break;
+    }
     case Family::kKerbAndArc:
       // A straight kerb measured to the centimetre, and the curved one of a
       // turning circle on its chord: the winner holds every other point, and

@@ -50,6 +50,7 @@ enum class Family {
   kCircleJitter1e4,  // on a circle, radius jittered by 1e-4 relative
   kMetreArc,    // a quarter of a 2 km circle in metres with two decimals, radius jittered by 2 cm
   kKerbAndArc,  // a straight kerb of slope 3/7 in centimetres and a jittered half-circle over it
+  kWideRows,    // integer points on two rows a few units apart and 2 000 000 long
 };
 
 // Every family, in declaration order.

@@ -19,9 +19,25 @@
 // A point of the line outside the chord, t from its nearer end, has
 // |q - c*|^2 = R*^2 + t (t + L) (its power with respect to the circle), so it
 // is not counted once t (t + L) >= 2 Rb delta + delta^2.
+//
+// The same holds on any other line through the third corner w: the exact
+// circle meets it at w and at one more point w', and a point of that line
+// outside the chord ww', t from its nearer end, has power t (t + |ww'|) >= t^2.
+// So with rho^2 at least the reach of the line's shortest pair of partners,
+// a point of the other line rho or farther before w is outside when w' lies
+// after w, and one rho or farther after w when w' lies before. A w with more
+// than `beyond` points of its line that far on each side is no third corner
+// of partners. Where w's line is parallel to theirs, w' is w reflected in the
+// exact centre's line, the perpendicular bisector of u and v, so it is
+// known: |ww'| = |(u - w) + (v - w)| along the lines, and the points beyond
+// w on the side away from w', t from it, are outside once t (t + |ww'|)
+// reaches the power.
 namespace bestcircle::fast {
 namespace {
 
+// Many lines make the checks against each cost more than the pairs they
+// save.
+constexpr std::size_t kMostLines = 64;
 // Shorter lines are not worth ruling.
 constexpr std::size_t kShortestRuled = 16;
 // A line whose ends (the positions that may still be corners with a partner
@@ -120,12 +136,24 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   if (left > kLongestEnd || right > kLongestEnd) return;
 
   const auto line = static_cast<std::int32_t>(out.lines.size());
-  std::vector<double> along(s);
+  AxisLine ruled{out.rows, e[0].key, std::vector<double>(s)};
   for (std::size_t r = 0; r < s; ++r) {
     out.line_of[static_cast<std::size_t>(e[r].id)] = line;
-    along[r] = e[r].along;
+    ruled.along[r] = e[r].along;
   }
-  out.lines.push_back({out.rows, e[0].key, std::move(along)});
+  for (std::size_t r = 0; r < s; ++r) {
+    if (before[r + 1] > beyond) {
+      ruled.low = e[r].along;
+      break;
+    }
+  }
+  for (std::size_t r = s; r-- > 0;) {
+    if (total - before[r] > beyond) {
+      ruled.high = e[r].along;
+      break;
+    }
+  }
+  double shortest_pair = kInfinity;
   for (std::size_t a = 0; a < left; ++a) {
     for (std::size_t b = std::max(a + 1, s - right); b < s; ++b) {
       const double length = DifferenceBelow(e[a].along, e[b].along);
@@ -136,8 +164,18 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
       if (outside_before(a, outside) + outside_after(b, outside) > beyond) continue;
       out.pairs.emplace_back(e[a].id, e[b].id);
       out.pairs.emplace_back(e[b].id, e[a].id);
+      shortest_pair = std::min(shortest_pair, length);
     }
   }
+  if (shortest_pair < kInfinity) {
+    // Partners pair the first `left` positions with the last `right`.
+    ruled.sum_lo = e[0].along + e[s - right].along;
+    ruled.sum_hi = e[left - 1].along + e[s - 1].along;
+    ruled.paired = true;
+    ruled.power = ChordReach(set, height, shortest_pair);
+    ruled.reach = RoundUp(std::sqrt(ruled.power));
+  }
+  out.lines.push_back(std::move(ruled));
 }
 
 // Rules the lines of one direction: `key` is the coordinate a line shares.
@@ -207,6 +245,101 @@ AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64
   for (std::size_t q = 0; q < m; ++q) partner_start_[q + 1] += partner_start_[q];
   partner_list_.resize(pairs.size());
   for (std::size_t t = 0; t < pairs.size(); ++t) partner_list_[t] = pairs[t].second;
+
+  double widest_reach = 0;
+  for (const AxisLine& line : lines_) {
+    if (line.paired) widest_reach = std::max(widest_reach, line.reach);
+  }
+  no_triple_.assign(m, 0);
+  third_.assign(m, 1);
+  const bool few_lines = lines_.size() <= kMostLines;
+  ParallelLoop(m, [&](std::size_t uq) {
+    const auto q = static_cast<std::int32_t>(uq);
+    if (PairsOnlyWithEnds(q)) {
+      // Every triple with q has two corners on one line: q and one that is
+      // no partner of it, or partners on the line that holds the rest, with
+      // q as their third corner.
+      const std::int32_t rest = HoldsTheRest(q);
+      no_triple_[uq] = rest == kNoneOff || (rest >= 0 && FarFromPartners(rest, q));
+    }
+    if (no_triple_[uq] != 0) {
+      third_[uq] = 0;
+    } else if (few_lines) {
+      bool may = row_[uq] < 0 && column_[uq] < 0;
+      for (std::size_t l = 0; l < lines_.size() && !may; ++l) {
+        const auto line = static_cast<std::int32_t>(l);
+        may = lines_[l].paired && line != row_[uq] && line != column_[uq] &&
+              !FarFromPartners(line, q);
+      }
+      third_[uq] = may;
+    } else {
+      third_[uq] = !FarOnAnother(q, -1, widest_reach);
+    }
+  });
+}
+
+bool AxisLines::FarOn(std::int32_t line, std::int32_t q, double reach) const {
+  const AxisLine& l = lines_[static_cast<std::size_t>(line)];
+  const TRealPoint& p = positions_.xy[static_cast<std::size_t>(q)];
+  const double along = l.row ? p.X : p.Y;
+  return DifferenceBelow(l.low, along) >= reach && DifferenceBelow(along, l.high) >= reach;
+}
+
+bool AxisLines::FarOnAnother(std::int32_t q, std::int32_t except, double reach) const {
+  const auto uq = static_cast<std::size_t>(q);
+  for (const std::int32_t line : {row_[uq], column_[uq]}) {
+    if (line >= 0 && line != except && FarOn(line, q, reach)) return true;
+  }
+  return false;
+}
+
+bool AxisLines::FarFrom(std::int32_t line, double sum_lo, double sum_hi, std::int32_t w) const {
+  const AxisLine& l = lines_[static_cast<std::size_t>(line)];
+  if (FarOnAnother(w, line, l.reach)) return true;
+  const auto uw = static_cast<std::size_t>(w);
+  const std::int32_t parallel = l.row ? row_[uw] : column_[uw];
+  if (parallel < 0 || parallel == line || !(l.power < kInfinity)) return false;
+  const AxisLine& other = lines_[static_cast<std::size_t>(parallel)];
+  const double aw = l.row ? positions_.xy[uw].X : positions_.xy[uw].Y;
+  // |ww'| = |u + v - 2 w|; each computed sum is within 2^-53 of itself, and
+  // so is the difference, so the chord is at least the rounded difference
+  // less this.
+  const auto chord_below = [&](double sum, double difference) {
+    return difference - 0x1p-51 * (std::fabs(sum) + 2 * std::fabs(aw));
+  };
+  const double forward = chord_below(sum_lo, sum_lo - 2 * aw);
+  const double backward = chord_below(sum_hi, 2 * aw - sum_hi);
+  // w' lies after w for every pair where the sums all exceed 2 w: the
+  // points before w are out; before w where they all fall short.
+  double t = 0, chord = 0;
+  if (forward > 0) {
+    t = DifferenceBelow(other.low, aw);
+    chord = forward;
+  } else if (backward > 0) {
+    t = DifferenceBelow(aw, other.high);
+    chord = backward;
+  }
+  return chord > 0 && t > 0 && t * (t + chord) * (1 - 0x1p-50) >= l.power;
+}
+
+bool AxisLines::FarFromPartners(std::int32_t line, std::int32_t w) const {
+  const AxisLine& l = lines_[static_cast<std::size_t>(line)];
+  return FarFrom(line, l.sum_lo, l.sum_hi, w);
+}
+
+bool AxisLines::FarThird(std::int32_t u, std::int32_t v, std::int32_t w) const {
+  const auto uu = static_cast<std::size_t>(u), uv = static_cast<std::size_t>(v);
+  std::int32_t line = -1;
+  if (row_[uu] >= 0 && row_[uu] == row_[uv]) {
+    line = row_[uu];
+  } else if (column_[uu] >= 0 && column_[uu] == column_[uv]) {
+    line = column_[uu];
+  }
+  if (line < 0) return false;
+  const bool row = lines_[static_cast<std::size_t>(line)].row;
+  const double sum =
+      row ? positions_.xy[uu].X + positions_.xy[uv].X : positions_.xy[uu].Y + positions_.xy[uv].Y;
+  return FarFrom(line, sum, sum, w);
 }
 
 bool AxisLines::Share(std::int32_t a, std::int32_t b) const {
@@ -245,23 +378,24 @@ bool AxisLines::Cover(std::int32_t a, std::int32_t b) const {
 }
 
 bool AxisLines::PairsOnlyWithEnds(std::int32_t q) const {
-  // Many lines make the check cost more than the pairs it saves.
-  constexpr std::size_t kMostLines = 64;
-  if (lines_.size() > kMostLines || !Partners(q).empty()) return false;
+  return lines_.size() <= kMostLines && Partners(q).empty() && HoldsTheRest(q) != kSomeLeft;
+}
+
+std::int32_t AxisLines::HoldsTheRest(std::int32_t q) const {
   const auto uq = static_cast<std::size_t>(q);
   const std::int32_t row = row_[uq], column = column_[uq];
   const std::size_t off =
       positions_.size() - Size(row) - Size(column) + Crossing(row, column);  // q itself
-  if (off == 0) return true;
+  if (off == 0) return kNoneOff;
   for (std::size_t l = 0; l < lines_.size(); ++l) {
     const auto line = static_cast<std::int32_t>(l);
     if (line == row || line == column) continue;
     // Its positions off q's lines.
     const std::size_t held =
         Size(line) - (lines_[l].row ? Crossing(line, column) : Crossing(row, line));
-    if (held == off) return true;
+    if (held == off) return line;
   }
-  return false;
+  return kSomeLeft;
 }
 
 }  // namespace bestcircle::fast

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,20 @@ struct AxisLine {
   bool row = true;
   double key = 0;             // the Y of a row, the X of a column
   std::vector<double> along;  // X of a row, Y of a column, increasing
+  // Where, along the line, more than `beyond` points lie at or before
+  // (`low`) and at or after (`high`): a third corner at least a reach from
+  // both leaves more than that many out. NaN where the line holds too few.
+  double low = std::numeric_limits<double>::quiet_NaN();
+  double high = std::numeric_limits<double>::quiet_NaN();
+  // Whether the line has partners, and the reach beyond which a point of
+  // another line is outside every circle through a pair of them (or
+  // infinity).
+  bool paired = false;
+  double reach = kInfinity;
+  double power = kInfinity;  // the least power of such a point, reach^2 or less
+  // The least and the largest sum of the positions of two partners, along
+  // the line, as rounded.
+  double sum_lo = 0, sum_hi = 0;
 };
 
 // Rows and columns holding many positions, for sets the convex layers cannot
@@ -49,9 +64,40 @@ class AxisLines {
   // either shares a line, or is covered with no partners to try, and yields
   // no triple.
   bool PairsOnlyWithEnds(std::int32_t q) const;
+  // For partners u and v on one ruled line: whether w lies on another ruled
+  // line so far from both its ends that their circle through w leaves more
+  // than `beyond` of that line's points out.
+  bool FarThird(std::int32_t u, std::int32_t v, std::int32_t w) const;
+  // Whether q is a corner of no triple that can win: it pairs only with the
+  // ends (above), and it lies too far from its own lines' ends to be a third
+  // corner of partners on the one line that holds every other position.
+  bool NoTriple(std::int32_t q) const {
+    return !no_triple_.empty() && no_triple_[static_cast<std::size_t>(q)] != 0;
+  }
+  // Whether q may be the third corner of some pair of partners: it lies on
+  // no ruled line, or on one within the largest reach of its ends.
+  bool MayBeThird(std::int32_t q) const {
+    return third_.empty() || third_[static_cast<std::size_t>(q)] != 0;
+  }
 
  private:
   bool Holds(std::int32_t line, double along) const;
+  // Whether position q, on ruled line `line`, lies at least `reach` from
+  // both of the line's ends.
+  bool FarOn(std::int32_t line, std::int32_t q, double reach) const;
+  // Whether q lies that far on one of its ruled lines other than `except`.
+  bool FarOnAnother(std::int32_t q, std::int32_t except, double reach) const;
+  // For partners on `line` whose positions' sums along it (as rounded) lie
+  // in [sum_lo, sum_hi]: whether w, off the line, lies so far from the ends
+  // of one of its lines that their circle through w leaves more than
+  // `beyond` points of that line out.
+  bool FarFrom(std::int32_t line, double sum_lo, double sum_hi, std::int32_t w) const;
+  // The same for every pair of partners on the line.
+  bool FarFromPartners(std::int32_t line, std::int32_t w) const;
+  // The line that holds every position off q's lines; kNoneOff where q's
+  // lines hold every position, kSomeLeft where no line holds the rest.
+  static constexpr std::int32_t kNoneOff = -1, kSomeLeft = -2;
+  std::int32_t HoldsTheRest(std::int32_t q) const;
   // The positions where a ruled row and a ruled column meet (or -1 for
   // either): a ruled line has distinct positions along it, so one at most.
   std::size_t Crossing(std::int32_t row, std::int32_t column) const {
@@ -67,6 +113,7 @@ class AxisLines {
   std::vector<AxisLine> lines_;
   std::vector<std::int32_t> partner_start_, partner_list_;
   std::vector<std::int32_t> loose_;
+  std::vector<std::uint8_t> no_triple_, third_;  // per position
 };
 
 // The reach of the rounding beyond the ends of a chord: for a triple with two

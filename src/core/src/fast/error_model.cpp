@@ -114,6 +114,20 @@ bool BinaryGrid::NarrowerThan(double units) const {
   return grain < kNoGrain && std::ldexp(wide, -grain) < units;
 }
 
+bool BinaryGrid::ExactCircles() const {
+  // In units of 2^grain every coordinate is an integer, and every difference
+  // an integer of at most W (in X) or H (in Y), exact in extended below 2^64.
+  // The Yc numerator -bx ax ax - bx ay ay + ax bx bx + ax by by, formed left
+  // to right, has every product and partial sum at most 2 W (W^2 + H^2):
+  // below 2^64 each is an integer that extended holds exactly. That bound
+  // also gives W < 2^21 and W H^2 < 2^63, so W H < 2^42 (H below or above
+  // 2^21), and D = 2 ax by - 2 bx ay, at most 4 W H, is stored exactly. W
+  // and H are exact (below 2^53); the room covers the products' rounding.
+  if (!NarrowerThan(0x1p32)) return false;
+  const double w = std::ldexp(hix - lox, -grain), h = std::ldexp(hiy - loy, -grain);
+  return 2 * w * (w * w + h * h) < 0x1p64 * (1 - 0x1p-40);
+}
+
 SetFacts StudySet(const Positions& positions) {
   SetFacts facts;
   const std::size_t m = positions.size();
@@ -148,10 +162,7 @@ SetFacts StudySet(const Positions& positions) {
       },
       [](double a, double b) { return std::min(a, b); });
 
-  // In units of 2^grain every coordinate is an integer; below 2^20 units of
-  // extent, differences, the products of D (< 2^42) and those of N with
-  // their sums (< 2^62) are all exact in extended precision.
-  facts.exact = grid.NarrowerThan(0x1p20);
+  facts.exact = grid.ExactCircles();
   return facts;
 }
 

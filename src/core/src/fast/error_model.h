@@ -111,6 +111,9 @@ struct BinaryGrid : Box {
   // so that every difference of coordinates is an integer below `units` in
   // those grains.
   bool NarrowerThan(double units) const;
+  // Whether, in those grains, the circle routine's differences, D (stored)
+  // and the Yc numerator are all computed exactly.
+  bool ExactCircles() const;
 };
 
 // Which bisector gives the centre's X: that of points 1 and 2 (their X
