@@ -91,23 +91,37 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     grid.emplace(positions);
     if (HullCornerPass(search, set, &*grid, true)) return incumbent.Result();
   }
+  // A triple with more than n - 3 - c0 of its other points outside has fewer
+  // than c0 inside (I5).
+  std::optional<AxisLines> lines;
   if (!ladder_at_seed->Useful()) {
     // Nearly every position on the hull: the winner most likely holds every
-    // other point, which the first corners' pencils find at once.
-    if (HullCornerPass(search, set, nullptr, false)) return incumbent.Result();
+    // other point, which the first corners' pencils find at once, unless
+    // rows and columns in exact arithmetic leave most positions no corner
+    // (two long rows), where the exhaustive pass is quicker. Lines ruled for
+    // a seed that leaves points out have long ends, and cost more than that.
+    std::size_t no_corner = 0;
+    if (set.exact && beyond() == 2) {
+      lines.emplace(positions, set, beyond() - 2);
+      for (std::size_t q = 0; q < positions.size(); ++q) {
+        no_corner += lines->NoTriple(static_cast<std::int32_t>(q)) ? 1u : 0u;
+      }
+    }
+    if (2 * no_corner <= positions.size() && HullCornerPass(search, set, nullptr, false)) {
+      return incumbent.Result();
+    }
     const std::int32_t seeded = incumbent.Need(0);
     ClimbIncumbent(search);
     if (incumbent.Need(0) != seeded) {
+      lines.reset();
       ladder_at_seed.reset();
       ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
     }
   }
   const Ladder& ladder = *ladder_at_seed;
   if (!ladder.Useful()) {
-    // A triple with more than n - 3 - c0 of its other points outside has
-    // fewer than c0 inside (I5).
-    const AxisLines lines(positions, set, beyond() - 2);
-    ExhaustivePass(search, ladder.All(), &lines);
+    if (!lines) lines.emplace(positions, set, beyond() - 2);
+    ExhaustivePass(search, ladder.All(), &*lines);
     return incumbent.Result();
   }
   if (!grid) grid.emplace(positions);
