@@ -1,9 +1,11 @@
-// Randomized comparison of the fast search, and of the pass over first corners
-// on its own where it claims a result, with the reference for as long as
-// asked; prints the first set that differs and fails. Not part of CI.
+// Randomized comparison of the fast search, of the pass over first corners on
+// its own where it claims a result, and of the pass over every triple on its
+// own, with the reference for as long as asked; prints the first set that
+// differs and fails. Not part of CI.
 //   search_soak [seconds] [seed]
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -38,6 +40,13 @@ int main(int argc, char** argv) {
       const auto alone =
           testing_support::HullCornerPassAlone(points, rng() % 2 == 0, rng() % 2 == 0);
       if (alone) difference = testing_support::Difference(*alone, reference);
+    }
+    // The pass over every triple alone, with the rows and columns ruled for
+    // the reference's winner.
+    if (!difference && reference && n >= 48 && rng() % 4 == 0) {
+      const auto beyond = static_cast<std::int64_t>(n) - 3 - reference->count;
+      difference = testing_support::Difference(testing_support::ExhaustivePassAlone(points, beyond),
+                                               reference);
     }
     ++sets;
     if (difference) {
