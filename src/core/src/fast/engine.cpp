@@ -94,6 +94,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   // A triple with more than n - 3 - c0 of its other points outside has fewer
   // than c0 inside (I5).
   std::optional<AxisLines> lines;
+  bool climbed = false;
   if (!ladder_at_seed->Useful()) {
     // Nearly every position on the hull: the winner most likely holds every
     // other point, which the first corners' pencils find at once, unless
@@ -112,8 +113,22 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     }
     const std::int32_t seeded = incumbent.Need(0);
     ClimbIncumbent(search);
+    climbed = true;
     if (incumbent.Need(0) != seeded) {
       lines.reset();
+      ladder_at_seed.reset();
+      ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
+    }
+  }
+  if (!climbed && ladder_at_seed->Useful() &&
+      incumbent.Need(0) < static_cast<std::int32_t>(n) - 3 &&
+      4 * ladder_at_seed->PositionCount(0) > positions.size()) {
+    // The seed leaves points out and the layers keep most positions as
+    // corners (points inside a circle of many exact points): a climb first
+    // costs a few counts a position and may leave the passes far fewer.
+    const std::int32_t seeded = incumbent.Need(0);
+    ClimbIncumbent(search);
+    if (incumbent.Need(0) != seeded) {
       ladder_at_seed.reset();
       ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
     }
