@@ -17,6 +17,26 @@
 
 namespace bestcircle::testing_support {
 
+// A search of the points from an empty incumbent, for running one pass
+// alone; its parts refer to each other, so it stays where it is built, and
+// it is not const, as the passes raise its incumbent.
+struct SearchAlone {
+  explicit SearchAlone(const std::vector<TRealPoint>& points)
+      : positions(fast::GroupPositions(std::span<const TRealPoint>(points))),
+        incumbent(static_cast<std::int32_t>(points.size())),
+        set(fast::StudySet(positions)),
+        screen(positions, set, static_cast<std::int32_t>(points.size())),
+        search{positions, screen, incumbent} {}
+  SearchAlone(const SearchAlone&) = delete;
+  SearchAlone& operator=(const SearchAlone&) = delete;
+
+  const fast::Positions positions;
+  fast::Incumbent incumbent;
+  const fast::SetFacts set;
+  const fast::Screen screen;
+  const fast::Search search;
+};
+
 // The pass over first corners alone, as the engine runs it where the layers
 // rule nothing out, but from an empty incumbent: empty where it leaves the
 // set to the other passes, else the result it claims. With `strip`, third
@@ -25,16 +45,13 @@ namespace bestcircle::testing_support {
 // some out.
 inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
     const std::vector<TRealPoint>& points, bool strip = false, bool depths = false) {
-  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
-  const auto n = static_cast<std::int32_t>(points.size());
-  fast::Incumbent incumbent(n);
-  const fast::SetFacts set = fast::StudySet(positions);
-  const fast::Screen screen(positions, set, n);
-  const fast::Search search{positions, screen, incumbent};
+  SearchAlone alone(points);
   std::optional<fast::StripGrid> grid;
-  if (strip) grid.emplace(positions);
-  if (!fast::HullCornerPass(search, set, grid ? &*grid : nullptr, depths)) return std::nullopt;
-  return incumbent.Result();
+  if (strip) grid.emplace(alone.positions);
+  if (!fast::HullCornerPass(alone.search, alone.set, grid ? &*grid : nullptr, depths)) {
+    return std::nullopt;
+  }
+  return alone.incumbent.Result();
 }
 
 // The pass over every triple with the rows and columns ruled, alone, from an
@@ -42,17 +59,12 @@ inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
 // its other points out, as they would be with that winner as the incumbent.
 inline std::optional<BestCircle> ExhaustivePassAlone(const std::vector<TRealPoint>& points,
                                                      std::int64_t beyond) {
-  const fast::Positions positions = fast::GroupPositions(std::span<const TRealPoint>(points));
-  const auto n = static_cast<std::int32_t>(points.size());
-  fast::Incumbent incumbent(n);
-  const fast::SetFacts set = fast::StudySet(positions);
-  const fast::Screen screen(positions, set, n);
-  const fast::Search search{positions, screen, incumbent};
-  const fast::AxisLines lines(positions, set, beyond);
+  SearchAlone alone(points);
+  const fast::AxisLines lines(alone.positions, alone.set, beyond);
   std::vector<std::int32_t> all(points.size());
   for (std::size_t t = 0; t < all.size(); ++t) all[t] = static_cast<std::int32_t>(t);
-  fast::ExhaustivePass(search, all, &lines);
-  return incumbent.Result();
+  fast::ExhaustivePass(alone.search, all, &lines);
+  return alone.incumbent.Result();
 }
 
 }  // namespace bestcircle::testing_support

@@ -37,11 +37,12 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
     const std::int32_t qi = search.PositionOf(i), qj = search.PositionOf(j);
     if (lines->Dead(qi, qj)) return;
     // Two corners on one ruled line are partners there, and the third is not
-    // too far from the ends of its own lines.
+    // too far from the ends of its own lines. (No position a third corner
+    // comes from is one with no triple: those have no partners and are on
+    // neither list.)
     const auto third = [&](std::int32_t w) {
-      return !lines->Dead(qi, w) && !lines->Dead(qj, w) && !lines->NoTriple(w) &&
-             !lines->FarThird(qi, w, qj) && !lines->FarThird(qj, w, qi) &&
-             !lines->FarThird(qi, qj, w);
+      return !lines->Dead(qi, w) && !lines->Dead(qj, w) && !lines->FarThird(qi, w, qj) &&
+             !lines->FarThird(qj, w, qi) && !lines->FarThird(qi, qj, w);
     };
     const bool shared = lines->Share(qi, qj);
     if (!shared && lines->Cover(qi, qj)) {
