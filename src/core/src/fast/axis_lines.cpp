@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
+#include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
 
 // Why a position of the line beyond the chord is never counted. Let u and v be
@@ -61,19 +65,72 @@ struct Ruled {
   std::vector<std::pair<std::int32_t, std::int32_t>>& pairs;
 };
 
-// Rules one line, the `s` entries from `e` on, `height` from the nearest
-// position off it: records the pairs that may be a winner's corners.
-void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyond, const Entry* e,
-              std::size_t s, double height, Ruled& out) {
+// What ruling a line needs of where its positions lie: on a row or column
+// exactly, with exact places along it (no offset, no slack), or within
+// `offset` of a run's line, at places within `slack` of those computed.
+struct LineGeometry {
+  const SetFacts& set;
+  double height;  // the nearest position off the line, at least
+  double offset = 0;
+  double slack = 0;
+  const RunLine* frame = nullptr;
+
+  // How far a position of the line lies at most from the exact line through
+  // two of its positions `length` apart: that line is within `offset` of the
+  // run's at both, so within offset (|s - su| + |s - sv|) / length <=
+  // 2 offset S / length of it at any place s of the set.
+  double Drift(double length) const {
+    return offset == 0 ? 0 : RoundUp(offset * (1 + 2 * set.span / length));
+  }
+  // The nearest position off the line, from that exact line.
+  double Height(double length) const {
+    return offset == 0 ? height : (height - Drift(length)) * (1 - 0x1p-52);
+  }
+  // The least true length of a chord whose ends' places differ by
+  // `difference` as computed.
+  double Chord(double difference) const { return difference - 2 * slack; }
+  // How much nearer than the computed difference of places a position may
+  // lie beyond a chord of this length, along the chord's exact line: the
+  // places' own slack, and the angle of at most 2 offset / length between
+  // the lines over a distance of at most S.
+  double Blur(double length) const {
+    return offset == 0 ? 0 : RoundUp(2 * slack + 3 * offset * set.span / length);
+  }
+  // The power a point of the line beyond such a chord needs to be outside:
+  // the rounding's reach, and the drift across the chord's line, which moves
+  // the power by at most 2 drift |p - c*| <= 2 drift (R* + S + drift).
+  double Needed(double length) const {
+    const double h = Height(length);
+    const double reach = ChordReach(set, h, length);
+    if (offset == 0 || !(reach < kInfinity)) return reach;
+    const double e = Drift(length);
+    return RoundUp(reach + 2 * e * (ChordRadius(set, h) + set.span + e));
+  }
+  // Whether a position whose place lies `difference` beyond the end of a
+  // chord of this length is outside, for a power of `needed`.
+  bool Outside(double difference, double length, double needed) const {
+    const double t = difference - Blur(length);
+    return needed < kInfinity && t > 0 && t * (t + length) * (1 - 0x1p-50) >= needed;
+  }
+};
+
+// Rules one line, the `s` entries from `e` on: records the pairs that may be
+// a winner's corners.
+void RuleLine(const Positions& positions, std::int64_t beyond, const Entry* e, std::size_t s,
+              const LineGeometry& geometry, Ruled& out) {
   std::vector<std::int64_t> before(s + 1, 0);  // points at the first r positions
   double shortest = kInfinity;
   for (std::size_t r = 0; r < s; ++r) {
     before[r + 1] = before[r] + positions.Multiplicity(static_cast<std::size_t>(e[r].id));
-    if (r > 0) shortest = std::min(shortest, DifferenceBelow(e[r - 1].along, e[r].along));
+    if (r > 0) {
+      shortest = std::min(shortest, geometry.Chord(DifferenceBelow(e[r - 1].along, e[r].along)));
+    }
   }
   const std::int64_t total = before[s];
+  if (!(shortest > 0)) return;
   // Beyond `far`, a position is outside for every chord of the line.
-  const double far = RoundUp(std::sqrt(ChordReach(set, height, shortest)));
+  const double far =
+      RoundUp(std::sqrt(geometry.Needed(shortest))) + geometry.Blur(shortest);
   if (!(far < kInfinity)) return;
 
   // The points before position r (after it) whose distance from it passes
@@ -124,10 +181,11 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   // the nearest position off it the shortest gap's reach takes in thousands
   // of positions, the longest chords' a few.
   for (int round = 0; round < 8 && left > 0 && right > 0 && left < s - right; ++round) {
-    const double gap = DifferenceBelow(e[left - 1].along, e[s - right].along);
-    const double long_reach = ChordReach(set, height, gap);
-    if (!(long_reach < kInfinity) || !(gap > 0)) break;
-    const double beyond_long = RoundUp(long_reach / gap);
+    const double gap = geometry.Chord(DifferenceBelow(e[left - 1].along, e[s - right].along));
+    if (!(gap > 0)) break;
+    const double long_reach = geometry.Needed(gap);
+    if (!(long_reach < kInfinity)) break;
+    const double beyond_long = RoundUp(long_reach / gap) + geometry.Blur(gap);
     if (!(beyond_long < far)) break;
     const std::size_t was = left + right;
     find_ends(beyond_long);
@@ -136,7 +194,16 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   if (left > kLongestEnd || right > kLongestEnd) return;
 
   const auto line = static_cast<std::int32_t>(out.lines.size());
-  AxisLine ruled{out.rows, e[0].key, std::vector<double>(s)};
+  AxisLine ruled;
+  ruled.row = out.rows;
+  ruled.key = e[0].key;
+  ruled.along.resize(s);
+  if (geometry.frame != nullptr) {
+    ruled.sloped = true;
+    ruled.frame = *geometry.frame;
+    ruled.offset = geometry.offset;
+    ruled.slack = geometry.slack;
+  }
   for (std::size_t r = 0; r < s; ++r) {
     out.line_of[static_cast<std::size_t>(e[r].id)] = line;
     ruled.along[r] = e[r].along;
@@ -156,11 +223,9 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
   double shortest_pair = kInfinity;
   for (std::size_t a = 0; a < left; ++a) {
     for (std::size_t b = std::max(a + 1, s - right); b < s; ++b) {
-      const double length = DifferenceBelow(e[a].along, e[b].along);
-      const double reach = ChordReach(set, height, length);
-      const auto outside = [&](double t) {
-        return reach < kInfinity && t * (t + length) * (1 - 0x1p-50) >= reach;
-      };
+      const double length = geometry.Chord(DifferenceBelow(e[a].along, e[b].along));
+      const double needed = geometry.Needed(length);
+      const auto outside = [&](double t) { return geometry.Outside(t, length, needed); };
       if (outside_before(a, outside) + outside_after(b, outside) > beyond) continue;
       out.pairs.emplace_back(e[a].id, e[b].id);
       out.pairs.emplace_back(e[b].id, e[a].id);
@@ -172,8 +237,12 @@ void RuleLine(const Positions& positions, const SetFacts& set, std::int64_t beyo
     ruled.sum_lo = e[0].along + e[s - right].along;
     ruled.sum_hi = e[left - 1].along + e[s - 1].along;
     ruled.paired = true;
-    ruled.power = ChordReach(set, height, shortest_pair);
+    // A third corner lies at least this high above the exact line of any
+    // pair of partners, all of them at least shortest_pair long.
+    const double height = geometry.Height(shortest_pair);
+    ruled.power = ChordReach(geometry.set, height, shortest_pair);
     ruled.reach = RoundUp(std::sqrt(ruled.power));
+    ruled.radius = RoundUp(ChordRadius(geometry.set, height) + geometry.set.span);
   }
   out.lines.push_back(std::move(ruled));
 }
@@ -196,16 +265,72 @@ void RuleDirection(const Positions& positions, const SetFacts& set, std::int64_t
     if (end < m) height = std::min(height, DifferenceBelow(order[begin].key, order[end].key));
     // With nothing off the line no triple has a circle at all.
     if (!(height > 0 && height < kInfinity)) continue;
-    RuleLine(positions, set, beyond, order.data() + begin, end - begin, height, out);
+    RuleLine(positions, beyond, order.data() + begin, end - begin, LineGeometry{set, height}, out);
+  }
+}
+
+// Rules the hull's long straight runs at a slope, for a set with no ruled
+// row or column: each run's positions are those within kRunWidth S of the
+// line through its ends. A run sharing a position with one ruled before is
+// left alone, so that each position lies on one line at most.
+void RuleRuns(const Positions& positions, const SetFacts& set, std::int64_t beyond,
+              const HullRuns& hull_runs, Ruled& out) {
+  const double span = set.span;
+  if (!(span > 0) || !std::isfinite(span * span)) return;
+  const std::size_t m = positions.size();
+  const std::vector<TRealPoint>& hull = hull_runs.hull;
+  const auto& runs = hull_runs.runs;
+  const double width = kRunWidth * span, slack = kRunSlack * span;
+  std::vector<double> across(runs.empty() ? 0 : m);
+  for (const auto& [first, last] : runs) {
+    const RunLine frame(hull[first], hull[last]);
+    ParallelLoop(m, [&](std::size_t q) { across[q] = frame.Across(positions.xy[q]); });
+    const double height = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, m), kInfinity,
+        [&](const tbb::blocked_range<std::size_t>& r, double least) {
+          for (std::size_t q = r.begin(); q != r.end(); ++q) {
+            if (across[q] > width) least = std::min(least, across[q] - slack);
+          }
+          return least;
+        },
+        [](double a, double b) { return std::min(a, b); });
+    // With nothing off the line no triple has a circle at all.
+    if (!(height > 0 && height < kInfinity)) continue;
+    std::vector<Entry> on;
+    double offset = 0;
+    bool shared = false;
+    for (std::size_t q = 0; q < m; ++q) {
+      if (across[q] > width) continue;
+      shared = shared || out.line_of[q] >= 0;
+      on.push_back({0, frame.Along(positions.xy[q]), static_cast<std::int32_t>(q)});
+      offset = std::max(offset, across[q] + slack);
+    }
+    if (shared || on.size() < kShortestRuled) continue;
+    ParallelSort(on.begin(), on.end());
+    // Any three positions of the run: each within 2 offset of the line
+    // through another along the run, and at least `gap` from it, so the
+    // angle there has |sin| <= 4 offset / gap (1 + 2^-30), below 2^-32 with
+    // room for the rounding of the test: no circle.
+    double gap = kInfinity;
+    for (std::size_t r = 1; r < on.size(); ++r) {
+      gap = std::min(gap, (on[r].along - on[r - 1].along) * (1 - 0x1p-50) - 2 * slack);
+    }
+    if (!(4 * offset <= 0x1p-33 * gap * (1 - 0x1p-20))) continue;
+    RuleLine(positions, beyond, on.data(), on.size(), LineGeometry{set, height, offset, slack, &frame},
+             out);
   }
 }
 
 }  // namespace
 
+double ChordRadius(const SetFacts& set, double height) {
+  return RoundUp(set.span * set.span / (2 * height));
+}
+
 double ChordReach(const SetFacts& set, double height, double length) {
   const double s = set.span;
   if (!(height > 0) || !(length > 0)) return kInfinity;
-  const double radius = RoundUp(s * s / (2 * height));
+  const double radius = ChordRadius(set, height);
   const double lambda_star = RoundUp(s * s / (2 * length * height));
   if (!(radius < kInfinity)) return kInfinity;
   // Every triple with a circle has lambda <= AnyLambda; a short chord far
@@ -226,13 +351,19 @@ double ChordReach(const SetFacts& set, double height, double length) {
   return RoundUp(2 * radius * delta + delta * delta);
 }
 
-AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond)
+AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond,
+                     const HullRuns* runs)
     : positions_(positions), row_(positions.size(), -1), column_(positions.size(), -1) {
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   Ruled rows{true, row_, lines_, pairs};
   RuleDirection(positions, set, beyond, &TRealPoint::Y, &TRealPoint::X, rows);
   Ruled columns{false, column_, lines_, pairs};
   RuleDirection(positions, set, beyond, &TRealPoint::X, &TRealPoint::Y, columns);
+  if (lines_.empty() && runs != nullptr) {
+    RuleRuns(positions, set, beyond, *runs, rows);
+  } else if (lines_.empty() && positions.size() > 2) {
+    RuleRuns(positions, set, beyond, HullRuns(positions, PositionsHull(positions), set.span), rows);
+  }
   if (lines_.empty()) return;
 
   const std::size_t m = positions.size();
@@ -246,9 +377,14 @@ AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64
   partner_list_.resize(pairs.size());
   for (std::size_t t = 0; t < pairs.size(); ++t) partner_list_[t] = pairs[t].second;
 
-  double widest_reach = 0;
+  // The largest reach and power of any paired line, for positions on many.
+  AxisLine widest;
+  widest.reach = widest.power = widest.radius = 0;
   for (const AxisLine& line : lines_) {
-    if (line.paired) widest_reach = std::max(widest_reach, line.reach);
+    if (!line.paired) continue;
+    widest.reach = std::max(widest.reach, line.reach);
+    widest.power = std::max(widest.power, line.power);
+    widest.radius = std::max(widest.radius, line.radius);
   }
   no_triple_.assign(m, 0);
   third_.assign(m, 1);
@@ -273,29 +409,44 @@ AxisLines::AxisLines(const Positions& positions, const SetFacts& set, std::int64
       }
       third_[uq] = may;
     } else {
-      third_[uq] = !FarOnAnother(q, -1, widest_reach);
+      third_[uq] = !FarOnAnother(q, -1, widest);
     }
   });
 }
 
-bool AxisLines::FarOn(std::int32_t line, std::int32_t q, double reach) const {
-  const AxisLine& l = lines_[static_cast<std::size_t>(line)];
+double AxisLines::Along(const AxisLine& line, std::int32_t q) const {
   const TRealPoint& p = positions_.xy[static_cast<std::size_t>(q)];
-  const double along = l.row ? p.X : p.Y;
+  return line.sloped ? line.frame.Along(p) : line.row ? p.X : p.Y;
+}
+
+bool AxisLines::FarOn(std::int32_t line, std::int32_t q, const AxisLine& pair) const {
+  const AxisLine& l = lines_[static_cast<std::size_t>(line)];
+  double reach = pair.reach;
+  if (l.sloped) {
+    // The line's points lie within 2 offset of the line through q along it,
+    // which the exact circle meets at q and one more point: the offset
+    // moves their power by at most 2 (2 offset) (R* + S + 2 offset), and
+    // their places are within twice the slack of the exact distance.
+    const double d = 2 * l.offset;
+    reach = RoundUp(std::sqrt(RoundUp(pair.power + 2 * d * (pair.radius + d)))) + 2 * l.slack;
+  }
+  const double along = Along(l, q);
   return DifferenceBelow(l.low, along) >= reach && DifferenceBelow(along, l.high) >= reach;
 }
 
-bool AxisLines::FarOnAnother(std::int32_t q, std::int32_t except, double reach) const {
+bool AxisLines::FarOnAnother(std::int32_t q, std::int32_t except, const AxisLine& pair) const {
   const auto uq = static_cast<std::size_t>(q);
   for (const std::int32_t line : {row_[uq], column_[uq]}) {
-    if (line >= 0 && line != except && FarOn(line, q, reach)) return true;
+    if (line >= 0 && line != except && FarOn(line, q, pair)) return true;
   }
   return false;
 }
 
 bool AxisLines::FarFrom(std::int32_t line, double sum_lo, double sum_hi, std::int32_t w) const {
   const AxisLine& l = lines_[static_cast<std::size_t>(line)];
-  if (FarOnAnother(w, line, l.reach)) return true;
+  if (FarOnAnother(w, line, l)) return true;
+  // The reflection below is that of rows and columns.
+  if (l.sloped) return false;
   const auto uw = static_cast<std::size_t>(w);
   const std::int32_t parallel = l.row ? row_[uw] : column_[uw];
   if (parallel < 0 || parallel == line || !(l.power < kInfinity)) return false;

@@ -6,15 +6,22 @@
 #include <vector>
 
 #include "fast/error_model.h"
+#include "fast/hull_runs.h"
 #include "fast/positions.h"
 
 namespace bestcircle::fast {
 
-// A ruled row or column.
+// A ruled row or column, or a straight run of the hull at a slope.
 struct AxisLine {
   bool row = true;
   double key = 0;             // the Y of a row, the X of a column
   std::vector<double> along;  // X of a row, Y of a column, increasing
+  // A run at a slope: its positions lie within `offset` of `frame`, and each
+  // computed place along it is within `slack` of the exact one. Such lines
+  // are ruled only where no row or column is, and count as rows.
+  bool sloped = false;
+  RunLine frame;
+  double offset = 0, slack = 0;
   // Where, along the line, more than `beyond` points lie at or before
   // (`low`) and at or after (`high`): a third corner at least a reach from
   // both leaves more than that many out. NaN where the line holds too few.
@@ -26,6 +33,10 @@ struct AxisLine {
   bool paired = false;
   double reach = kInfinity;
   double power = kInfinity;  // the least power of such a point, reach^2 or less
+  // How far such a point lies at most from the exact centre of a circle
+  // through partners: what an offset across its own line can change the
+  // power by, per unit of offset.
+  double radius = kInfinity;
   // The least and the largest sum of the positions of two partners, along
   // the line, as rounded.
   double sum_lo = 0, sum_hi = 0;
@@ -37,11 +48,16 @@ struct AxisLine {
 // have no circle: a triple with two corners u, v on such a line has its third
 // off it, and its circle meets the line at u and v only. The line's positions
 // beyond u or v by more than the rounding allows are then outside, so a pair
-// can be two corners of a winner only near the two ends of its line.
+// can be two corners of a winner only near the two ends of its line. Where
+// no row or column is ruled, the hull's straight runs at a slope are, where
+// their positions lie so close to one line that any three are too thin for
+// a circle: the same holds, with what the offsets across the line can add.
 class AxisLines {
  public:
   // `beyond`: a triple with more points certainly outside cannot win.
-  AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond);
+  // `runs`: the hull's runs, where known already.
+  AxisLines(const Positions& positions, const SetFacts& set, std::int64_t beyond,
+            const HullRuns* runs = nullptr);
 
   // Whether any line rules out pairs.
   bool Any() const { return !lines_.empty(); }
@@ -82,11 +98,14 @@ class AxisLines {
 
  private:
   bool Holds(std::int32_t line, double along) const;
-  // Whether position q, on ruled line `line`, lies at least `reach` from
-  // both of the line's ends.
-  bool FarOn(std::int32_t line, std::int32_t q, double reach) const;
+  // Where position q lies along ruled line `line`.
+  double Along(const AxisLine& line, std::int32_t q) const;
+  // Whether position q, on ruled line `line`, lies so far from both of the
+  // line's ends that its points beyond lie outside every circle through
+  // partners of `pair` and q (`pair` holds the reach and power for those).
+  bool FarOn(std::int32_t line, std::int32_t q, const AxisLine& pair) const;
   // Whether q lies that far on one of its ruled lines other than `except`.
-  bool FarOnAnother(std::int32_t q, std::int32_t except, double reach) const;
+  bool FarOnAnother(std::int32_t q, std::int32_t except, const AxisLine& pair) const;
   // For partners on `line` whose positions' sums along it (as rounded) lie
   // in [sum_lo, sum_hi]: whether w, off the line, lies so far from the ends
   // of one of its lines that their circle through w leaves more than
@@ -122,5 +141,8 @@ class AxisLines {
 // t (t + length) >= the returned value is never counted inside. Infinite when
 // nothing can be said.
 double ChordReach(const SetFacts& set, double height, double length);
+
+// The exact circle's radius for such a triple is at most this.
+double ChordRadius(const SetFacts& set, double height);
 
 }  // namespace bestcircle::fast

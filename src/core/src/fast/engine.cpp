@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "fast/hull_chain.h"
+#include "fast/hull_runs.h"
 #include "fast/passes.h"
 
 // What makes skipping a triple safe. The search must return exactly what the
@@ -52,6 +54,18 @@ constexpr std::size_t kRestrictFrom = 48;
 // depths.
 constexpr std::size_t kManyFirstCorners = 512;
 
+// A seed that leaves out more than this share of the points is climbed
+// before the layers are found.
+constexpr std::int64_t kPoorSeedShare = 4;
+
+// Lines are ruled before the first corners' pencils where the incumbent
+// leaves out at most this many points besides its corners.
+constexpr std::int64_t kFewBeyond = 8;
+
+// An inexact set's hull is looked at for straight runs where the positions
+// outnumber its vertices by more than this.
+constexpr std::size_t kManyOffHull = 4;
+
 }  // namespace
 
 std::optional<BestCircle> SearchTriples(const Positions& positions) {
@@ -75,9 +89,25 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   const auto beyond = [&] {
     return std::int64_t{static_cast<std::int32_t>(n)} - 1 - std::max(0, incumbent.Need(0));
   };
+  // A seed that leaves out a large share of the points asks the layers for
+  // a depth that rules out nothing, at a cost that grows with it (two long
+  // lines at a slope, where the seed holds half of the points): a climb
+  // costs a few counts a position, and comes first there.
+  bool climbed = false;
+  const auto climb = [&] {
+    const std::int32_t seeded = incumbent.Need(0);
+    ClimbIncumbent(search);
+    climbed = true;
+    return incumbent.Need(0) != seeded;
+  };
+  if (kPoorSeedShare * beyond() > static_cast<std::int64_t>(n)) climb();
   const CornerBounds smallest = BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1});
   std::optional<Ladder> ladder_at_seed;
   ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
+  const auto relayer = [&] {
+    ladder_at_seed.reset();
+    ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
+  };
   std::optional<StripGrid> grid;
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
@@ -94,30 +124,38 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   // A triple with more than n - 3 - c0 of its other points outside has fewer
   // than c0 inside (I5).
   std::optional<AxisLines> lines;
-  bool climbed = false;
   if (!ladder_at_seed->Useful()) {
     // Nearly every position on the hull: the winner most likely holds every
     // other point, which the first corners' pencils find at once, unless
-    // rows and columns in exact arithmetic leave most positions no corner
-    // (two long rows), where the exhaustive pass is quicker. Lines ruled for
-    // a seed that leaves points out have long ends, and cost more than that.
+    // ruled lines leave most positions no corner (two long rows, or lines
+    // at a slope), where the exhaustive pass is quicker. Lines ruled for an
+    // incumbent that leaves many points out have long ends, and cost more
+    // than that; so do rows and columns in inexact sets whose hull has no
+    // long straight run (an ellipse).
+    std::optional<std::vector<std::int32_t>> hull;
     std::size_t no_corner = 0;
-    if (set.exact && beyond() == 2) {
-      lines.emplace(positions, set, beyond() - 2);
-      for (std::size_t q = 0; q < positions.size(); ++q) {
-        no_corner += lines->NoTriple(static_cast<std::int32_t>(q)) ? 1u : 0u;
+    if (beyond() <= kFewBeyond) {
+      // A long straight run of the hull holds many positions that are no
+      // vertex of it; along a curve nearly every position is one.
+      std::optional<HullRuns> runs;
+      if (!set.exact) {
+        hull.emplace(PositionsHull(positions));
+        if (kManyOffHull * hull->size() < positions.size()) runs.emplace(positions, *hull, set.span);
+      }
+      if (set.exact || (runs && !runs->runs.empty())) {
+        lines.emplace(positions, set, beyond() - 2, runs ? &*runs : nullptr);
+        for (std::size_t q = 0; q < positions.size(); ++q) {
+          no_corner += lines->NoTriple(static_cast<std::int32_t>(q)) ? 1u : 0u;
+        }
       }
     }
-    if (2 * no_corner <= positions.size() && HullCornerPass(search, set, nullptr, false)) {
+    if (2 * no_corner <= positions.size() &&
+        HullCornerPass(search, set, nullptr, false, hull ? &*hull : nullptr)) {
       return incumbent.Result();
     }
-    const std::int32_t seeded = incumbent.Need(0);
-    ClimbIncumbent(search);
-    climbed = true;
-    if (incumbent.Need(0) != seeded) {
+    if (!climbed && climb()) {
       lines.reset();
-      ladder_at_seed.reset();
-      ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
+      relayer();
     }
   }
   if (!climbed && ladder_at_seed->Useful() &&
@@ -126,12 +164,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     // The seed leaves points out and the layers keep most positions as
     // corners (points inside a circle of many exact points): a climb first
     // costs a few counts a position and may leave the passes far fewer.
-    const std::int32_t seeded = incumbent.Need(0);
-    ClimbIncumbent(search);
-    if (incumbent.Need(0) != seeded) {
-      ladder_at_seed.reset();
-      ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
-    }
+    if (climb()) relayer();
   }
   const Ladder& ladder = *ladder_at_seed;
   if (!ladder.Useful()) {

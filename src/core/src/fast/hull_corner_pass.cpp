@@ -263,7 +263,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
 }  // namespace
 
 bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
-                    bool only_with_depths) {
+                    bool only_with_depths, const std::vector<std::int32_t>* hull_ids) {
   const Positions& positions = search.positions;
   // Where nearly every position lies on the hull, the depths (below) cost
   // more than the few first corners they could rule out. An exact set with
@@ -279,7 +279,12 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
     const std::optional<BestCircle> best = search.incumbent.Result();
     return best && best->count == n - 3 && best->i < next;
   };
-  const std::vector<std::int32_t> hull = PositionsHull(positions);
+  std::vector<std::int32_t> own_hull;
+  if (hull_ids == nullptr) {
+    own_hull = PositionsHull(positions);
+    hull_ids = &own_hull;
+  }
+  const std::vector<std::int32_t>& hull = *hull_ids;
   // Where most positions lie inside the hull (a jittered outline), the
   // depths and the lines that nearly support the hull leave each first
   // corner a few partners; where nearly all lie on it, they cost more than

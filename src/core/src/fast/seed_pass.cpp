@@ -5,33 +5,70 @@
 #include <optional>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include "bestcircle/circle.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 
 namespace bestcircle::fast {
-// A first incumbent from far-out positions, which in most sets already holds
-// the winning count and lets the passes stop early. Their triples are
-// evaluated the likeliest first, and those whose circles hold little not at
-// all: a low incumbent leaves every screen and count a long way to go (on a
-// parabola, whose far-out positions sit at its two ends, the seeds took
-// seconds at 10^6 points), so each triple's circle first counts a sample of
-// the positions, in double precision. Only speed depends on that.
-void SeedIncumbent(const Search& search) {
-  constexpr std::int32_t kSeedPositions = 24;
+namespace {
+
+// The positions farthest out along X, Y and the two diagonals, both ways.
+std::array<std::int32_t, 8> ExtremePositions(const Positions& positions) {
+  struct Extremes {
+    std::array<double, 8> value;
+    std::array<std::int32_t, 8> q;
+  };
+  const auto along = [](const TRealPoint& p, std::size_t d) {
+    const double v[4] = {p.X, p.Y, p.X + p.Y, p.X - p.Y};
+    return d % 2 == 0 ? v[d / 2] : -v[d / 2];
+  };
+  Extremes none;
+  none.value.fill(-kInfinity);
+  none.q.fill(0);
+  const Extremes found = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, positions.size()), none,
+      [&](const tbb::blocked_range<std::size_t>& r, Extremes best) {
+        for (std::size_t q = r.begin(); q != r.end(); ++q) {
+          for (std::size_t d = 0; d < 8; ++d) {
+            const double v = along(positions.xy[q], d);
+            if (v > best.value[d] || (v == best.value[d] && static_cast<std::int32_t>(q) < best.q[d])) {
+              best.value[d] = v;
+              best.q[d] = static_cast<std::int32_t>(q);
+            }
+          }
+        }
+        return best;
+      },
+      [](Extremes a, const Extremes& b) {
+        for (std::size_t d = 0; d < 8; ++d) {
+          if (b.value[d] > a.value[d] || (b.value[d] == a.value[d] && b.q[d] < a.q[d])) {
+            a.value[d] = b.value[d];
+            a.q[d] = b.q[d];
+          }
+        }
+        return a;
+      });
+  return found.q;
+}
+
+struct Seed {
+  std::size_t sampled;
+  std::array<std::int32_t, 3> t;
+};
+
+// The triples of `seeds` (first indices, increasing), the likeliest first,
+// without those whose circles hold little: a low incumbent leaves every
+// screen and count a long way to go (on a parabola, whose far-out positions
+// sit at its two ends, the seeds took seconds at 10^6 points), so each
+// triple's circle first counts a sample of the positions, in double
+// precision. Only speed depends on that.
+std::vector<Seed> LikelyTriples(const Search& search, const std::vector<std::int32_t>& seeds) {
   constexpr std::size_t kSample = 256, kSampleFrom = 1 << 14;
   const Positions& positions = search.positions;
-  // Position ids run far-out first: the first indices of the farthest ones.
-  std::vector<std::int32_t> seeds;
-  for (std::size_t q = 0; q < positions.size() && q < std::size_t{kSeedPositions}; ++q) {
-    seeds.push_back(positions.FirstIndex(static_cast<std::int32_t>(q)));
-  }
-  std::sort(seeds.begin(), seeds.end());
   const std::size_t s = seeds.size();
-  struct Seed {
-    std::size_t sampled;
-    std::array<std::int32_t, 3> t;
-  };
   std::vector<Seed> triples;
   for (std::size_t a = 0; a < s; ++a) {
     for (std::size_t b = a + 1; b < s; ++b) {
@@ -45,41 +82,81 @@ void SeedIncumbent(const Search& search) {
   // Among few positions every count is quick: every triple, in its order.
   if (positions.size() < kSampleFrom) {
     for (Seed& seed : triples) seed.sampled = sampled_of_all;
-  } else {
-    ParallelLoop(
-        triples.size(),
-        [&](std::size_t t) {
-          const auto& [i, j, k] = triples[t].t;
-          const std::optional<Circle> circle =
-              CircleThrough(search.Point(i), search.Point(j), search.Point(k));
-          if (!circle) return;
-          std::size_t inside = 0;
-          for (std::size_t q = 0; q < positions.size(); q += step) {
-            const double dx = positions.xy[q].X - circle->Xc, dy = positions.xy[q].Y - circle->Yc;
-            inside += dx * dx + dy * dy < circle->R * circle->R;
-          }
-          triples[t].sampled = inside;
-        },
-        16);
+    return triples;
   }
+  ParallelLoop(
+      triples.size(),
+      [&](std::size_t t) {
+        const auto& [i, j, k] = triples[t].t;
+        const std::optional<Circle> circle =
+            CircleThrough(search.Point(i), search.Point(j), search.Point(k));
+        if (!circle) return;
+        std::size_t inside = 0;
+        for (std::size_t q = 0; q < positions.size(); q += step) {
+          const double dx = positions.xy[q].X - circle->Xc, dy = positions.xy[q].Y - circle->Yc;
+          inside += dx * dx + dy * dy < circle->R * circle->R;
+        }
+        triples[t].sampled = inside;
+      },
+      16);
   std::stable_sort(triples.begin(), triples.end(),
                    [](const Seed& x, const Seed& y) { return x.sampled > y.sampled; });
-  const auto evaluate = [&](std::size_t t) {
-    search.Evaluate(triples[t].t[0], triples[t].t[1], triples[t].t[2]);
-  };
-  if (triples.empty()) return;
-  evaluate(0);
   // A circle that holds less than a quarter of the sample would rule out
   // nothing as the incumbent, and proving that it holds few costs a whole
-  // count.
-  const auto likely = static_cast<std::size_t>(
+  // count; the likeliest is kept in any case.
+  const auto likely =
       std::partition_point(triples.begin(), triples.end(),
                            [&](const Seed& x) { return 4 * x.sampled >= sampled_of_all; }) -
-      triples.begin());
-  if (likely > 1) {
-    ParallelLoop(
-        likely - 1, [&](std::size_t t) { evaluate(t + 1); }, 1);
+      triples.begin();
+  triples.resize(std::max<std::size_t>(std::min<std::size_t>(1, triples.size()),
+                                       static_cast<std::size_t>(likely)));
+  return triples;
+}
+
+// Evaluates triples[from, end) on every worker.
+void EvaluateSeeds(const Search& search, const std::vector<Seed>& triples, std::size_t from) {
+  if (from >= triples.size()) return;
+  ParallelLoop(
+      triples.size() - from,
+      [&](std::size_t t) {
+        const auto& [i, j, k] = triples[from + t].t;
+        search.Evaluate(i, j, k);
+      },
+      1);
+}
+
+}  // namespace
+
+// A first incumbent from far-out positions, which in most sets already holds
+// the winning count and lets the passes stop early: the first indices of the
+// farthest ones (position ids run far-out first), the likeliest triple first.
+// Far from the centre alone, they can all lie at the two ends of one long
+// diagonal (two long lines), where every circle through three leaves half of
+// a line out: where that triple leaves out more than a quarter of the points,
+// the positions farthest out in eight directions are tried before the rest.
+void SeedIncumbent(const Search& search) {
+  constexpr std::int32_t kSeedPositions = 24;
+  const Positions& positions = search.positions;
+  std::vector<std::int32_t> seeds;
+  for (std::size_t q = 0; q < positions.size() && q < std::size_t{kSeedPositions}; ++q) {
+    seeds.push_back(positions.FirstIndex(static_cast<std::int32_t>(q)));
   }
+  std::sort(seeds.begin(), seeds.end());
+  const std::vector<Seed> far_out = LikelyTriples(search, seeds);
+  if (far_out.empty()) return;
+  search.Evaluate(far_out[0].t[0], far_out[0].t[1], far_out[0].t[2]);
+  const std::optional<BestCircle> best = search.incumbent.Result();
+  const auto n = static_cast<std::int64_t>(positions.point_count());
+  if (!best || 4 * (n - 3 - best->count) > n) {
+    seeds.clear();
+    for (const std::int32_t q : ExtremePositions(positions)) {
+      seeds.push_back(positions.FirstIndex(q));
+    }
+    std::sort(seeds.begin(), seeds.end());
+    seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+    EvaluateSeeds(search, LikelyTriples(search, seeds), 0);
+  }
+  EvaluateSeeds(search, far_out, 1);
 }
 
 // A better incumbent from the one the seed found: every position in turn takes

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "fast/hull_runs.h"
 #include "fast/parallel_loop.h"
 
 // Let q lie on a run, l the line through q along the run, and C a circle
@@ -40,82 +41,8 @@
 namespace bestcircle::fast {
 namespace {
 
-using Real = long double;
-
-// Runs shorter than this share of the span rule out too few corners to pay.
-constexpr double kShortestRun = 1.0 / 64;
-// Only the longest runs are followed.
-constexpr std::size_t kMostRuns = 64;
 // A run with fewer positions on it is not worth a pass.
 constexpr std::size_t kFewestOnRun = 16;
-// Hull vertices this close to the line through a run's ends belong to it,
-// as do the positions that close to the run's line, in spans.
-constexpr double kRunWidth = 0x1p-40;
-// A run's vertices are checked against its growing line up to this many.
-constexpr std::size_t kMostChecked = 64;
-
-// The distances and offsets along a run's line are computed in extended
-// precision from differences of at most S: each within 2^-61 S.
-constexpr double kSlack = 0x1p-58;
-
-struct Line {
-  Real ux, uy, dx, dy, length;
-
-  Line(const TRealPoint& u, const TRealPoint& v)
-      : ux(u.X),
-        uy(u.Y),
-        dx(Real{v.X} - u.X),
-        dy(Real{v.Y} - u.Y),
-        length(std::sqrt(dx * dx + dy * dy)) {}
-  double Across(const TRealPoint& p) const {
-    return static_cast<double>(std::fabs((Real{p.X} - ux) * dy - (Real{p.Y} - uy) * dx) / length);
-  }
-  double Along(const TRealPoint& p) const {
-    return static_cast<double>(((Real{p.X} - ux) * dx + (Real{p.Y} - uy) * dy) / length);
-  }
-};
-
-// The hull's straight runs, as pairs of end vertices: greedy from a vertex
-// where the hull turns, each run as long as its vertices stay on the line
-// through its ends.
-std::vector<std::pair<std::size_t, std::size_t>> FindRuns(std::span<const TRealPoint> hull,
-                                                          double span) {
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  const std::size_t h = hull.size();
-  if (h < 3) return runs;
-  const double width = kRunWidth * span;
-  const auto at = [&](std::size_t t) -> const TRealPoint& { return hull[t % h]; };
-  std::size_t start = h;
-  for (std::size_t t = 0; t < h && start == h; ++t) {
-    const Line line(at(t + h - 1), at(t + 1));
-    if (line.Across(at(t)) > width) start = t;
-  }
-  if (start == h) return runs;
-  for (std::size_t from = start; from < start + h;) {
-    std::size_t to = from + 1;
-    while (to + 1 <= start + h) {
-      const Line line(at(from), at(to + 1));
-      bool straight = to + 1 - from <= kMostChecked;
-      for (std::size_t t = from + 1; t <= to && straight; ++t)
-        straight = line.Across(at(t)) <= width;
-      if (!straight) break;
-      ++to;
-    }
-    const Line line(at(from), at(to));
-    if (static_cast<double>(line.length) >= kShortestRun * span)
-      runs.emplace_back(from % h, to % h);
-    from = to;
-  }
-  if (runs.size() > kMostRuns) {
-    std::nth_element(runs.begin(), runs.begin() + kMostRuns, runs.end(),
-                     [&](const auto& a, const auto& b) {
-                       return Line(hull[a.first], hull[a.second]).length >
-                              Line(hull[b.first], hull[b.second]).length;
-                     });
-    runs.resize(kMostRuns);
-  }
-  return runs;
-}
 
 struct OnRun {
   double along;
@@ -131,14 +58,14 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
                            std::span<const TRealPoint> hull, const RunBounds& bounds) {
   const double span = set.span;
   if (!(span > 0) || !std::isfinite(span * span)) return;
-  const double slack = kSlack * span, width = kRunWidth * span;
+  const double slack = kRunSlack * span, width = kRunWidth * span;
   const std::size_t m = positions.size();
   const double r1 = bounds.small_radius;
-  const auto runs = FindRuns(hull, span);
+  const auto runs = FindHullRuns(hull, span, HullRuns::kShortest, HullRuns::kMost);
   // Each position's distance from the run's line, run by run.
   std::vector<double> across(runs.empty() ? 0 : m);
   for (const auto& [first, last] : runs) {
-    const Line line(hull[first], hull[last]);
+    const RunLine line(hull[first], hull[last]);
     // The positions on the run, and the least distance of any other from
     // its line.
     ParallelLoop(m, [&](std::size_t q) { across[q] = line.Across(positions.xy[q]); });
