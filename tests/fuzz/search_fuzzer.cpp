@@ -128,9 +128,11 @@ std::vector<bestcircle::TRealPoint> Decode(const std::uint8_t* data, std::size_t
         points.push_back({scale + Word(p) / scale, rows[p[2] % 5]});
         break;
       }
-      case 13: {  // two parallel lines of slope 3/7, x in hundredths
-        const double x = Word(p) / 100;
-        points.push_back({x, 3 * x / 7 + (p[2] % 2 == 0 ? 0 : 5)});
+      case 13: {  // two parallel lines of slope 3/7, x in hundredths, or in tenths up to 4
+        // and the lines up to a hair apart, with repeats
+        const double x = exponent < 8 ? Word(p) / 100 : std::fmod(Word(p), 40) / 10;
+        const double gap = exponent < 8 ? 5 : std::ldexp(1.0, -3 * (exponent - 8));
+        points.push_back({x, 3 * x / 7 + (p[2] % 2 == 0 ? 0 : gap)});
         break;
       }
       case 14: {  // fixes within 100 m in centimetres, one in 32 up to 65 km off

@@ -1,9 +1,11 @@
-// The rows and columns that rule out pairs where the convex layers cannot: a
-// ruled line keeps exactly the pairs that have at most `beyond` points of the
-// line beyond them (each position of the line counted directly), the cover
-// test agrees with a scan of every position, a first corner sent to the ends
-// has nothing else to try, and the reach bounds what the circle routine
-// counts beyond a chord.
+// The rows and columns that rule out pairs where the convex layers cannot,
+// and the lines at a slope along the hull's straight runs: a ruled row or
+// column keeps exactly the pairs that have at most `beyond` points of the
+// line beyond them (each position of the line counted directly); on any
+// ruled lines the cover test agrees with a scan of every position, a first
+// corner sent to the ends has nothing else to try, and no triple that can
+// win loses a corner; and the reach bounds what the circle routine counts
+// beyond a chord.
 
 #include "fast/axis_lines.h"
 
@@ -69,20 +71,27 @@ struct LinesCase {
   std::int64_t beyond;
 };
 
-class AxisLinesTest : public ::testing::TestWithParam<LinesCase> {
- protected:
-  // Calls check(seed, positions, set, lines) for forty sets of the case.
-  template <class Check>
-  static void ForEachSet(const LinesCase& c, Check&& check) {
-    for (std::uint64_t seed = 0; seed < 40; ++seed) {
-      std::mt19937_64 rng(seed);
-      const auto points = families::Generate(c.family, c.size, rng);
-      const Positions positions = GroupPositions(points);
-      const SetFacts set = StudySet(positions);
-      check(seed, positions, set, AxisLines(positions, set, c.beyond));
-    }
+// Calls check(seed, positions, set, lines) for forty sets of the case.
+template <class Check>
+void ForEachSet(const LinesCase& c, Check&& check) {
+  for (std::uint64_t seed = 0; seed < 40; ++seed) {
+    std::mt19937_64 rng(seed);
+    const auto points = families::Generate(c.family, c.size, rng);
+    const Positions positions = GroupPositions(points);
+    const SetFacts set = StudySet(positions);
+    check(seed, positions, set, AxisLines(positions, set, c.beyond));
   }
-};
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LinesCase>& param) {
+  return std::string(families::Name(param.param.family)) + "_beyond_" +
+         std::to_string(param.param.beyond);
+}
+
+// Rows and columns, whose rule the test restates.
+class AxisLinesTest : public ::testing::TestWithParam<LinesCase> {};
+// Any ruled lines, rows and columns or runs at a slope.
+class RuledLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(AxisLinesTest, RuledLinesKeepExactlyThePairsTheRuleKeeps) {
   const LinesCase& c = GetParam();
@@ -108,19 +117,19 @@ TEST_P(AxisLinesTest, RuledLinesKeepExactlyThePairsTheRuleKeeps) {
   EXPECT_GT(ruled_out, 0u);
 }
 
-TEST_P(AxisLinesTest, CoverMeansEveryRuledPositionSharesALine) {
+TEST_P(RuledLinesTest, CoverMeansEveryRuledPositionSharesALine) {
   const LinesCase& c = GetParam();
   std::size_t covered = 0, not_covered = 0;
   ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts&,
                     const AxisLines& lines) {
+    // Without ruled lines there is nothing to cover (a scatter too wide).
+    if (!lines.Any()) return;
     const auto m = static_cast<std::int32_t>(positions.size());
     std::vector<std::int32_t> loose;
     for (std::int32_t w = 0; w < m; ++w) {
       if (!lines.Share(w, w)) loose.push_back(w);
     }
-    if (lines.Any()) {
-      ASSERT_EQ(lines.Loose(), loose) << "seed " << seed;
-    }
+    ASSERT_EQ(lines.Loose(), loose) << "seed " << seed;
     for (std::int32_t a = 0; a < m; ++a) {
       for (std::int32_t b = a + 1; b < m; ++b) {
         if (lines.Share(a, b)) continue;
@@ -140,7 +149,7 @@ TEST_P(AxisLinesTest, CoverMeansEveryRuledPositionSharesALine) {
 // A first corner that pairs only with the ends of lines: every second corner
 // without partners shares one of its lines (and is no partner there), or
 // covers the set with it, so that the pair has no third corner to try.
-TEST_P(AxisLinesTest, PairsOnlyWithEndsLeavesNothingElse) {
+TEST_P(RuledLinesTest, PairsOnlyWithEndsLeavesNothingElse) {
   const LinesCase& c = GetParam();
   std::size_t firsts = 0;
   ForEachSet(c, [&](std::uint64_t seed, const Positions& positions, const SetFacts&,
@@ -165,10 +174,10 @@ TEST_P(AxisLinesTest, PairsOnlyWithEndsLeavesNothingElse) {
 
 // Brute force over every ordered triple of positions with a circle that
 // counts enough to win (at most `beyond` of its other points outside): none
-// of its corners is one the lines say has no triple, and for each two of its
-// corners on one ruled line the third is not too far from its own lines'
-// ends, nor left out of the thirds.
-TEST_P(AxisLinesTest, NoTripleThatCanWinLosesACorner) {
+// of its corners is one the lines say has no triple, and each two of its
+// corners on one ruled line are partners, with the third not too far from
+// its own lines' ends, nor left out of the thirds.
+TEST_P(RuledLinesTest, NoTripleThatCanWinLosesACorner) {
   const LinesCase& c = GetParam();
   std::size_t winners = 0, left_out = 0, far_thirds = 0;
   for (std::uint64_t seed = 0; seed < 16; ++seed) {
@@ -205,6 +214,8 @@ TEST_P(AxisLinesTest, NoTripleThatCanWinLosesACorner) {
           }
           for (const auto& p : pairs) {
             if (!lines.Share(p[0], p[1])) continue;
+            ASSERT_FALSE(lines.Dead(p[0], p[1]))
+                << "seed " << seed << ": " << a << " " << b << " " << d;
             ASSERT_FALSE(lines.FarThird(p[0], p[1], p[2]))
                 << "seed " << seed << ": " << a << " " << b << " " << d;
             ASSERT_TRUE(lines.MayBeThird(p[2])) << "seed " << seed << ": " << p[2];
@@ -218,17 +229,25 @@ TEST_P(AxisLinesTest, NoTripleThatCanWinLosesACorner) {
   EXPECT_GT(left_out + far_thirds, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AxisLinesTest,
-    ::testing::Values(LinesCase{Family::kHairRows, 60, 0}, LinesCase{Family::kHairRows, 60, 6},
-                      LinesCase{Family::kHairRows, 60, 25}, LinesCase{Family::kTwoLines, 80, 2},
-                      LinesCase{Family::kRowsAndStrays, 80, 0},
-                      LinesCase{Family::kRowsAndStrays, 80, 10},
-                      LinesCase{Family::kWideRows, 60, 0}, LinesCase{Family::kWideRows, 60, 3}),
-    [](const ::testing::TestParamInfo<LinesCase>& param) {
-      return std::string(families::Name(param.param.family)) + "_beyond_" +
-             std::to_string(param.param.beyond);
-    });
+constexpr LinesCase kAxisCases[] = {
+    {Family::kHairRows, 60, 0},      {Family::kHairRows, 60, 6},
+    {Family::kHairRows, 60, 25},     {Family::kTwoLines, 80, 2},
+    {Family::kRowsAndStrays, 80, 0}, {Family::kRowsAndStrays, 80, 10},
+    {Family::kWideRows, 60, 0},      {Family::kWideRows, 60, 3}};
+INSTANTIATE_TEST_SUITE_P(Cases, AxisLinesTest, ::testing::ValuesIn(kAxisCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Rows, RuledLinesTest, ::testing::ValuesIn(kAxisCases), CaseName);
+// Two lines at a slope, alone, with repeats and strays, a hair apart, and
+// with a scatter across them.
+INSTANTIATE_TEST_SUITE_P(Runs, RuledLinesTest,
+                         ::testing::Values(LinesCase{Family::kSlopedLines, 60, 0},
+                                           LinesCase{Family::kSlopedRepeats, 60, 0},
+                                           LinesCase{Family::kSlopedRepeats, 60, 4},
+                                           LinesCase{Family::kSlopedRepeats, 60, 12},
+                                           LinesCase{Family::kSlopedHair, 60, 0},
+                                           LinesCase{Family::kSlopedHair, 60, 6},
+                                           LinesCase{Family::kSlopedScatter, 60, 0},
+                                           LinesCase{Family::kSlopedScatter, 60, 6}),
+                         CaseName);
 
 // Triples with two corners on a row, `length` apart, and the third `height`
 // or more off it, in every order of the corners: no point of the row with

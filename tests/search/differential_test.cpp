@@ -117,7 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         // the other row.
         FamilyRun{Family::kWideRows, 100, 3, 24, 75}, FamilyRun{Family::kWideRows, 8, 60, 200, 76},
         FamilyRun{Family::kParabola, 1, 160, 200, 71},
-        FamilyRun{Family::kConcentric, 1, 160, 200, 72}),
+        FamilyRun{Family::kConcentric, 1, 160, 200, 72},
+        // Lines at a slope ruled along the hull's straight runs: with repeats,
+        // so that the winner leaves points out; a hair apart, where rounding
+        // decides how near the ends a pair must be; with a scatter across
+        // them near where their triples stop being too thin for a circle.
+        FamilyRun{Family::kSlopedRepeats, 100, 3, 24, 77},
+        FamilyRun{Family::kSlopedRepeats, 8, 60, 160, 78},
+        FamilyRun{Family::kSlopedHair, 60, 3, 40, 79},
+        FamilyRun{Family::kSlopedHair, 6, 60, 160, 80},
+        FamilyRun{Family::kSlopedScatter, 60, 3, 40, 81},
+        FamilyRun{Family::kSlopedScatter, 6, 60, 160, 82}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

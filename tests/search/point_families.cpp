@@ -78,6 +78,12 @@ std::string_view Name(Family family) {
       return "kerb_and_arc";
     case Family::kWideRows:
       return "wide_rows";
+    case Family::kSlopedRepeats:
+      return "sloped_repeats";
+    case Family::kSlopedHair:
+      return "sloped_hair";
+    case Family::kSlopedScatter:
+      return "sloped_scatter";
   }
   return "unknown";
 }
@@ -116,7 +122,10 @@ std::span<const Family> AllFamilies() {
                                     Family::kCircleJitter1e4,
                                     Family::kMetreArc,
                                     Family::kKerbAndArc,
-                                    Family::kWideRows};
+                                    Family::kWideRows,
+                                    Family::kSlopedRepeats,
+                                    Family::kSlopedHair,
+                                    Family::kSlopedScatter};
   return kAll;
 }
 
@@ -418,6 +427,48 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       const double gap = 1 + below(9);
       for (std::size_t t = 0; t < n; ++t) {
         points.push_back({below(2000001), rng() % 2 == 0 ? 0 : gap});
+      }
+      break;
+    }
+    case Family::kSlopedRepeats: {
+      // Forty places on each line, so that positions repeat from a few dozen
+      // points on and the winner leaves its corners' copies out; the strays
+      // lie between the lines.
+      std::size_t strays = std::min<std::size_t>(2, n / 8);
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Decimal(rng() % 40, 10);
+        if (strays > 0 && rng() % 16 == 0) {
+          --strays;
+          points.push_back({x, 3 * x / 7 + 0.25});
+        } else {
+          points.push_back({x, 3 * x / 7 + (rng() % 2 == 0 ? 0 : 0.5)});
+        }
+      }
+      break;
+    }
+    case Family::kSlopedHair: {
+      // As the hair rows, at a slope: the circles through two points of one
+      // line and one of the other are huge next to the gaps along the lines.
+      // The grid along X is coarse enough for any three points of a line to
+      // be too thin for a circle, as Y = 3 X / 7 is rounded.
+      const double origin = std::ldexp(1.0, static_cast<int>(rng() % 8));
+      const double step = std::ldexp(1.0, -static_cast<int>(rng() % 8));
+      const double hair = std::ldexp(1.0, -static_cast<int>(rng() % 30));
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = origin + below(4 * n) * step;
+        points.push_back({x, 3 * x / 7 + (rng() % 2 == 0 ? 0 : hair)});
+      }
+      break;
+    }
+    case Family::kSlopedScatter: {
+      // The scatter is below the width of a straight run of the hull, and
+      // about where three points of one line stop being too thin for a
+      // circle at the gaps along it.
+      const double scatter = std::ldexp(1.0, -36 - static_cast<int>(rng() % 12));
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Unit(rng);
+        points.push_back(
+            {x, 3 * x / 7 + (rng() % 2 == 0 ? 0 : 0.25) + (Unit(rng) - 0.5) * scatter});
       }
       break;
     }

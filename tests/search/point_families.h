@@ -51,6 +51,9 @@ enum class Family {
   kMetreArc,    // a quarter of a 2 km circle in metres with two decimals, radius jittered by 2 cm
   kKerbAndArc,  // a straight kerb of slope 3/7 in centimetres and a jittered half-circle over it
   kWideRows,    // integer points on two rows a few units apart and 2 000 000 long
+  kSlopedRepeats,  // two short lines at a slope, x with one decimal in [0, 4): repeats; two strays
+  kSlopedHair,     // two lines of slope 3/7 a binary hair apart, x on a binary grid
+  kSlopedScatter,  // two lines of slope 3/7 with a sideways scatter near the thin triangles' limit
 };
 
 // Every family, in declaration order.
