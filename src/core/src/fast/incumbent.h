@@ -29,6 +29,22 @@ class Incumbent {
     return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
   }
 
+  // The count triple (i, j, k) must reach: as Need(i), but where i is the
+  // incumbent's own first index, by where the triple falls beside it (a
+  // first corner with many pairs after the incumbent's second corner, each
+  // counted in full, took half a minute at 10^5 points on two lines in
+  // metres). The second and third indices read may be those of a later
+  // incumbent: its count is at least as high, and where it is no higher its
+  // first index is no later, so the bar read is never above the true one.
+  std::int32_t Need(std::int32_t i, std::int32_t j, std::int32_t k) const {
+    const std::uint64_t word = packed_.load(std::memory_order_acquire);
+    const auto count = static_cast<std::int32_t>(word >> 32) - 1;
+    const auto first = static_cast<std::uint32_t>(word);
+    if (static_cast<std::uint32_t>(i) != first)
+      return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
+    return count + (Pair(j, k) > rest_.load(std::memory_order_relaxed) ? 1 : 0);
+  }
+
   // No triple with first index i can win any more: nothing exceeds n - 3.
   bool Closed(std::int32_t i) const { return Need(i) > point_count_ - 3; }
 
@@ -39,20 +55,28 @@ class Incumbent {
       if (key(candidate) >= key(*best_)) return;
     }
     best_ = candidate;
+    rest_.store(Pair(candidate.j, candidate.k), std::memory_order_relaxed);
     packed_.store((static_cast<std::uint64_t>(candidate.count + 1) << 32) |
                       static_cast<std::uint32_t>(candidate.i),
-                  std::memory_order_relaxed);
+                  std::memory_order_release);
   }
 
   std::optional<BestCircle> Result() const { return best_; }
 
  private:
   std::int32_t point_count_;
+  static std::uint64_t Pair(std::int32_t j, std::int32_t k) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(j)) << 32 |
+           static_cast<std::uint32_t>(k);
+  }
+
   std::mutex mutex_;
   std::optional<BestCircle> best_;
   // (count + 1) << 32 | first index; no incumbent yet means count -1 and a
   // first index no triple exceeds.
   std::atomic<std::uint64_t> packed_{0xFFFFFFFFu};
+  // The incumbent's second and third indices, stored before packed_.
+  std::atomic<std::uint64_t> rest_{0};
 };
 
 }  // namespace bestcircle::fast

@@ -35,7 +35,7 @@ struct Search {
   // `floor` raises the bar for a pass that only looks for counts that high.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t qk,
                 const TRealPoint& p3, std::int32_t floor = 0) const {
-    const std::int32_t need = std::max(incumbent.Need(i), floor);
+    const std::int32_t need = std::max(incumbent.Need(i, j, k), floor);
     const auto n = static_cast<std::int32_t>(positions.point_count());
     if (need > n - 3) return;
     const TRealPoint &p1 = Point(i), &p2 = Point(j);
