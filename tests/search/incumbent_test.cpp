@@ -37,10 +37,26 @@ TEST(IncumbentTest, TriplesBeforeTheIncumbentTieAndThoseAfterMustBeatIt) {
   }
 }
 
+// Once the incumbent holds every other point, only the triples before it
+// stay open: the pairs of its first index up to its own.
+TEST(IncumbentTest, AtTheCeilingOnlyThePairsBeforeTheIncumbentStayOpen) {
+  Incumbent incumbent(100);
+  incumbent.Offer({4, 9, 20, 96, Circle{0, 0, 1}});
+  EXPECT_FALSE(incumbent.Closed(4, 10));
+  incumbent.Offer({4, 9, 20, 97, Circle{0, 0, 1}});
+  EXPECT_FALSE(incumbent.Closed(4));
+  EXPECT_FALSE(incumbent.Closed(4, 8));
+  EXPECT_FALSE(incumbent.Closed(4, 9));
+  EXPECT_TRUE(incumbent.Closed(4, 10));
+  EXPECT_TRUE(incumbent.Closed(5));
+  EXPECT_TRUE(incumbent.Closed(5, 6));
+}
+
 TEST(IncumbentTest, WithoutAnIncumbentEveryTripleMatters) {
   const Incumbent incumbent(100);
   EXPECT_EQ(incumbent.Need(0, 1, 2), -1);
   EXPECT_FALSE(incumbent.Closed(0));
+  EXPECT_FALSE(incumbent.Closed(0, 1));
 }
 
 }  // namespace

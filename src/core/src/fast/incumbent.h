@@ -47,6 +47,9 @@ class Incumbent {
 
   // No triple with first index i can win any more: nothing exceeds n - 3.
   bool Closed(std::int32_t i) const { return Need(i) > point_count_ - 3; }
+  // The same for the triples of the pair (i, j), of which (i, j, j + 1)
+  // comes first.
+  bool Closed(std::int32_t i, std::int32_t j) const { return Need(i, j, j + 1) > point_count_ - 3; }
 
   void Offer(const BestCircle& candidate) {
     std::lock_guard lock(mutex_);

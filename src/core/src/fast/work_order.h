@@ -20,7 +20,8 @@ namespace bestcircle::fast {
 // corner, block of second corners), handed out in lexicographic order: the
 // incumbent soon has a small first index, and the n - 3 ceiling then closes
 // off everything after it. A first corner is dropped once the incumbent closes
-// it; which worker takes which item does not change the result. Where most
+// it, and the rest of a block once it closes a pair; which worker takes which
+// item does not change the result. Where most
 // pairs cost little, larger blocks keep the workers from queueing for items.
 // A stop of the search ends it with SearchStopped, checked at every pair.
 template <class Pair>
@@ -54,6 +55,8 @@ void ForEachPair(const Positions& positions, const std::vector<std::int32_t>& fi
       for (std::size_t jt = j_begin; jt < j_end && !incumbent.Closed(i); ++jt) {
         const std::int32_t j = seconds[jt];
         if (positions.Previous(j) > i) continue;  // an earlier copy of j's position follows i
+        // Later pairs of i come after this one, and stay closed with it.
+        if (incumbent.Closed(i, j)) break;
         ThrowIfStopped(stop);
         pair(i, j);
       }
