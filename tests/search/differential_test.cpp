@@ -127,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyRun{Family::kSlopedHair, 60, 3, 40, 79},
         FamilyRun{Family::kSlopedHair, 6, 60, 160, 80},
         FamilyRun{Family::kSlopedScatter, 60, 3, 40, 81},
-        FamilyRun{Family::kSlopedScatter, 6, 60, 160, 82}),
+        FamilyRun{Family::kSlopedScatter, 6, 60, 160, 82},
+        // The same in metres, where rounding gives three points of a line a
+        // huge circle that holds every other point: the winner's first corner
+        // has many such circles after it.
+        FamilyRun{Family::kSlopedMetres, 60, 3, 40, 83},
+        FamilyRun{Family::kSlopedMetres, 6, 60, 160, 84}),
     RunName);
 
 // Hand-made sets where the rounding of the count, a repeated point or the

@@ -84,6 +84,8 @@ std::string_view Name(Family family) {
       return "sloped_hair";
     case Family::kSlopedScatter:
       return "sloped_scatter";
+    case Family::kSlopedMetres:
+      return "sloped_metres";
   }
   return "unknown";
 }
@@ -125,7 +127,8 @@ std::span<const Family> AllFamilies() {
                                     Family::kWideRows,
                                     Family::kSlopedRepeats,
                                     Family::kSlopedHair,
-                                    Family::kSlopedScatter};
+                                    Family::kSlopedScatter,
+                                    Family::kSlopedMetres};
   return kAll;
 }
 
@@ -472,6 +475,14 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       }
       break;
     }
+    case Family::kSlopedMetres:
+      // As the sloped lines, 400 km out: Y's rounding leaves three points of
+      // a line a circle that rounding alone decides, and the winner is one.
+      for (std::size_t t = 0; t < n; ++t) {
+        const double x = Decimal(40000000 + rng() % 100000, 100);
+        points.push_back({x, 3 * x / 7 + (rng() % 2 == 0 ? 0 : 5)});
+      }
+      break;
     case Family::kKerbAndArc:
       // A straight kerb measured to the centimetre, and the curved one of a
       // turning circle on its chord: the winner holds every other point, and

@@ -54,6 +54,7 @@ enum class Family {
   kSlopedRepeats,  // two short lines at a slope, x with one decimal in [0, 4): repeats; two strays
   kSlopedHair,     // two lines of slope 3/7 a binary hair apart, x on a binary grid
   kSlopedScatter,  // two lines of slope 3/7 with a sideways scatter near the thin triangles' limit
+  kSlopedMetres,   // two lines of slope 3/7 in metres, x with two decimals in [4e5, 4.01e5)
 };
 
 // Every family, in declaration order.
