@@ -230,10 +230,9 @@ TEST_P(RuledLinesTest, NoTripleThatCanWinLosesACorner) {
 }
 
 constexpr LinesCase kAxisCases[] = {
-    {Family::kHairRows, 60, 0},      {Family::kHairRows, 60, 6},
-    {Family::kHairRows, 60, 25},     {Family::kTwoLines, 80, 2},
-    {Family::kRowsAndStrays, 80, 0}, {Family::kRowsAndStrays, 80, 10},
-    {Family::kWideRows, 60, 0},      {Family::kWideRows, 60, 3}};
+    {Family::kHairRows, 60, 0}, {Family::kHairRows, 60, 6},      {Family::kHairRows, 60, 25},
+    {Family::kTwoLines, 80, 2}, {Family::kRowsAndStrays, 80, 0}, {Family::kRowsAndStrays, 80, 10},
+    {Family::kWideRows, 60, 0}, {Family::kWideRows, 60, 3}};
 INSTANTIATE_TEST_SUITE_P(Cases, AxisLinesTest, ::testing::ValuesIn(kAxisCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Rows, RuledLinesTest, ::testing::ValuesIn(kAxisCases), CaseName);
 // Two lines at a slope, alone, with repeats and strays, a hair apart, and

@@ -1,11 +1,11 @@
 #include "fast/axis_lines.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
 
 #include "fast/hull_chain.h"
 #include "fast/parallel_loop.h"
@@ -129,8 +129,7 @@ void RuleLine(const Positions& positions, std::int64_t beyond, const Entry* e, s
   const std::int64_t total = before[s];
   if (!(shortest > 0)) return;
   // Beyond `far`, a position is outside for every chord of the line.
-  const double far =
-      RoundUp(std::sqrt(geometry.Needed(shortest))) + geometry.Blur(shortest);
+  const double far = RoundUp(std::sqrt(geometry.Needed(shortest))) + geometry.Blur(shortest);
   if (!(far < kInfinity)) return;
 
   // The points before position r (after it) whose distance from it passes
@@ -316,8 +315,8 @@ void RuleRuns(const Positions& positions, const SetFacts& set, std::int64_t beyo
       gap = std::min(gap, (on[r].along - on[r - 1].along) * (1 - 0x1p-50) - 2 * slack);
     }
     if (!(4 * offset <= 0x1p-33 * gap * (1 - 0x1p-20))) continue;
-    RuleLine(positions, beyond, on.data(), on.size(), LineGeometry{set, height, offset, slack, &frame},
-             out);
+    RuleLine(positions, beyond, on.data(), on.size(),
+             LineGeometry{set, height, offset, slack, &frame}, out);
   }
 }
 

@@ -58,8 +58,9 @@ constexpr std::size_t kManyFirstCorners = 512;
 // before the layers are found.
 constexpr std::int64_t kPoorSeedShare = 4;
 
-// Lines are ruled before the first corners' pencils where the incumbent
-// leaves out at most this many points besides its corners.
+// Lines are ruled before the first corners' pencils where at most this many
+// points lie beyond a corner of the incumbent (n - 1 - c0: two where it
+// holds every other point).
 constexpr std::int64_t kFewBeyond = 8;
 
 // An inexact set's hull is looked at for straight runs where the positions
@@ -140,7 +141,8 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
       std::optional<HullRuns> runs;
       if (!set.exact) {
         hull.emplace(PositionsHull(positions));
-        if (kManyOffHull * hull->size() < positions.size()) runs.emplace(positions, *hull, set.span);
+        if (kManyOffHull * hull->size() < positions.size())
+          runs.emplace(positions, *hull, set.span);
       }
       if (set.exact || (runs && !runs->runs.empty())) {
         lines.emplace(positions, set, beyond() - 2, runs ? &*runs : nullptr);

@@ -1,12 +1,12 @@
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
 
 #include "bestcircle/circle.h"
 #include "fast/parallel_loop.h"
@@ -34,7 +34,8 @@ std::array<std::int32_t, 8> ExtremePositions(const Positions& positions) {
         for (std::size_t q = r.begin(); q != r.end(); ++q) {
           for (std::size_t d = 0; d < 8; ++d) {
             const double v = along(positions.xy[q], d);
-            if (v > best.value[d] || (v == best.value[d] && static_cast<std::int32_t>(q) < best.q[d])) {
+            if (v > best.value[d] ||
+                (v == best.value[d] && static_cast<std::int32_t>(q) < best.q[d])) {
               best.value[d] = v;
               best.q[d] = static_cast<std::int32_t>(q);
             }
