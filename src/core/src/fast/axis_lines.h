@@ -34,8 +34,8 @@ struct AxisLine {
   double reach = kInfinity;
   double power = kInfinity;  // the least power of such a point, reach^2 or less
   // How far such a point lies at most from the exact centre of a circle
-  // through partners: what an offset across its own line can change the
-  // power by, per unit of offset.
+  // through partners: moved by d across its own line, its power changes by
+  // at most 2 d (radius + d).
   double radius = kInfinity;
   // The least and the largest sum of the positions of two partners, along
   // the line, as rounded.

@@ -34,8 +34,9 @@
 //       and its first two corners are bounded as for any triple with a
 //       circle, separately for steep pairs.
 //  (I5) where the layers rule nothing out, two of its corners lie on one
-//       row or column, and more than n - 3 - c0 points of that line lie
-//       beyond them by more than the rounding reaches (axis_lines.cpp).
+//       row or column, or one straight run of the hull, and more than
+//       n - 3 - c0 points of that line lie beyond them by more than the
+//       rounding reaches (axis_lines.cpp).
 //  (I6) where the layers rule nothing out at the seed, a triple that holds
 //       every other point has, for its first two corners, a pencil of
 //       circles that no witness rules out at its own circle's t; the first
