@@ -464,9 +464,9 @@ std::vector<TRealPoint> Generate(Family family, std::size_t n, std::mt19937_64& 
       break;
     }
     case Family::kSlopedScatter: {
-      // The scatter is below the width of a straight run of the hull, and
-      // about where three points of one line stop being too thin for a
-      // circle at the gaps along it.
+      // The scatter runs from above the width of a straight run of the hull
+      // (no line is ruled) to below it, about where three points of one line
+      // stop being too thin for a circle at the gaps along it.
       const double scatter = std::ldexp(1.0, -36 - static_cast<int>(rng() % 12));
       for (std::size_t t = 0; t < n; ++t) {
         const double x = Unit(rng);
