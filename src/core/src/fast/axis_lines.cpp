@@ -1,8 +1,5 @@
 #include "fast/axis_lines.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -276,47 +273,24 @@ void RuleRuns(const Positions& positions, const SetFacts& set, std::int64_t beyo
               const HullRuns& hull_runs, Ruled& out) {
   const double span = set.span;
   if (!(span > 0) || !std::isfinite(span * span)) return;
-  const std::size_t m = positions.size();
   const std::vector<TRealPoint>& hull = hull_runs.hull;
   const auto& runs = hull_runs.runs;
-  const double width = kRunWidth * span, slack = kRunSlack * span;
-  std::vector<double> across(runs.empty() ? 0 : m);
+  std::vector<double> across;  // scratch, run by run
   for (const auto& [first, last] : runs) {
     const RunLine frame(hull[first], hull[last]);
-    ParallelLoop(m, [&](std::size_t q) { across[q] = frame.Across(positions.xy[q]); });
-    const double height = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, m), kInfinity,
-        [&](const tbb::blocked_range<std::size_t>& r, double least) {
-          for (std::size_t q = r.begin(); q != r.end(); ++q) {
-            if (across[q] > width) least = std::min(least, across[q] - slack);
-          }
-          return least;
-        },
-        [](double a, double b) { return std::min(a, b); });
+    const RunPositions run = PositionsOnRun(positions, frame, span, across);
     // With nothing off the line no triple has a circle at all.
-    if (!(height > 0 && height < kInfinity)) continue;
+    if (!(run.band > 0 && run.band < kInfinity)) continue;
+    if (run.on.size() < kShortestRuled || !run.Thin()) continue;
     std::vector<Entry> on;
-    double offset = 0;
     bool shared = false;
-    for (std::size_t q = 0; q < m; ++q) {
-      if (across[q] > width) continue;
-      shared = shared || out.line_of[q] >= 0;
-      on.push_back({0, frame.Along(positions.xy[q]), static_cast<std::int32_t>(q)});
-      offset = std::max(offset, across[q] + slack);
+    for (const RunPositions::OnRun& at : run.on) {
+      shared = shared || out.line_of[static_cast<std::size_t>(at.q)] >= 0;
+      on.push_back({0, at.along, at.q});
     }
-    if (shared || on.size() < kShortestRuled) continue;
-    ParallelSort(on.begin(), on.end());
-    // Any three positions of the run: each within 2 offset of the line
-    // through another along the run, and at least `gap` from it, so the
-    // angle there has |sin| <= 4 offset / gap (1 + 2^-30), below 2^-32 with
-    // room for the rounding of the test: no circle.
-    double gap = kInfinity;
-    for (std::size_t r = 1; r < on.size(); ++r) {
-      gap = std::min(gap, (on[r].along - on[r - 1].along) * (1 - 0x1p-50) - 2 * slack);
-    }
-    if (!(4 * offset <= 0x1p-33 * gap * (1 - 0x1p-20))) continue;
+    if (shared) continue;
     RuleLine(positions, beyond, on.data(), on.size(),
-             LineGeometry{set, height, offset, slack, &frame}, out);
+             LineGeometry{set, run.band, run.offset, run.slack, &frame}, out);
   }
 }
 

@@ -1,6 +1,12 @@
 #include "fast/hull_runs.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
+
+#include "fast/error_model.h"
+#include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -47,6 +53,34 @@ std::vector<std::pair<std::size_t, std::size_t>> FindHullRuns(std::span<const TR
     runs.resize(most);
   }
   return runs;
+}
+
+RunPositions PositionsOnRun(const Positions& positions, const RunLine& line, double span,
+                            std::vector<double>& across) {
+  const std::size_t m = positions.size();
+  const double width = kRunWidth * span;
+  RunPositions run;
+  run.slack = kRunSlack * span;
+  across.resize(m);
+  ParallelLoop(m, [&](std::size_t q) { across[q] = line.Across(positions.xy[q]); });
+  run.band = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, m), kInfinity,
+      [&](const tbb::blocked_range<std::size_t>& r, double least) {
+        for (std::size_t q = r.begin(); q != r.end(); ++q) {
+          if (across[q] > width) least = std::min(least, across[q] - run.slack);
+        }
+        return least;
+      },
+      [](double a, double b) { return std::min(a, b); });
+  for (std::size_t q = 0; q < m; ++q) {
+    if (across[q] > width) continue;
+    run.on.push_back({line.Along(positions.xy[q]), static_cast<std::int32_t>(q)});
+    run.offset = std::max(run.offset, across[q] + run.slack);
+  }
+  ParallelSort(run.on.begin(), run.on.end());
+  run.gap = kInfinity;
+  for (std::size_t r = 1; r < run.on.size(); ++r) run.gap = std::min(run.gap, run.Apart(r - 1, r));
+  return run;
 }
 
 HullRuns::HullRuns(const Positions& positions, const std::vector<std::int32_t>& hull_ids,

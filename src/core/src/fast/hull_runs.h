@@ -51,6 +51,36 @@ std::vector<std::pair<std::size_t, std::size_t>> FindHullRuns(std::span<const TR
                                                               double span, double shortest,
                                                               std::size_t most);
 
+// The positions within kRunWidth S of a run's line, by their place along it.
+struct RunPositions {
+  struct OnRun {
+    double along;
+    std::int32_t q;
+    bool operator<(const OnRun& other) const {
+      return along != other.along ? along < other.along : q < other.q;
+    }
+  };
+  std::vector<OnRun> on;
+  double slack = 0;   // of each place, kRunSlack S
+  double offset = 0;  // the farthest of them from the line, at most
+  double band = 0;    // the nearest other position from the line, at least
+  double gap = 0;     // the least distance along the line between two of them
+  // The least distance along the line between on[a] and on[b], a before b.
+  double Apart(std::size_t a, std::size_t b) const {
+    return (on[b].along - on[a].along) * (1 - 0x1p-50) - 2 * slack;
+  }
+  // Whether any three of them are too thin for a circle: each lies within
+  // 2 offset of the line through another along the run, and at least `gap`
+  // from it, so the angle there has |sin| <= 4 offset / gap (1 + 2^-30),
+  // below 2^-32 with room for the rounding of the test.
+  bool Thin() const { return 4 * offset <= 0x1p-33 * gap * (1 - 0x1p-20); }
+};
+
+// Those positions of `line` (`across` is scratch space, one per position);
+// `band` is infinity where nothing lies off the line.
+RunPositions PositionsOnRun(const Positions& positions, const RunLine& line, double span,
+                            std::vector<double>& across);
+
 // The positions' hull vertices (counter-clockwise) and their runs: shorter
 // ones rule out too few corners to pay, and only the longest are followed.
 struct HullRuns {

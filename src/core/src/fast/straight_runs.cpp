@@ -1,8 +1,5 @@
 #include "fast/straight_runs.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -44,59 +41,24 @@ namespace {
 // A run with fewer positions on it is not worth a pass.
 constexpr std::size_t kFewestOnRun = 16;
 
-struct OnRun {
-  double along;
-  std::int32_t q;
-  bool operator<(const OnRun& other) const {
-    return along != other.along ? along < other.along : q < other.q;
-  }
-};
-
 }  // namespace
 
 StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
                            std::span<const TRealPoint> hull, const RunBounds& bounds) {
   const double span = set.span;
   if (!(span > 0) || !std::isfinite(span * span)) return;
-  const double slack = kRunSlack * span, width = kRunWidth * span;
   const std::size_t m = positions.size();
   const double r1 = bounds.small_radius;
   const auto runs = FindHullRuns(hull, span, HullRuns::kShortest, HullRuns::kMost);
-  // Each position's distance from the run's line, run by run.
-  std::vector<double> across(runs.empty() ? 0 : m);
+  std::vector<double> across;  // scratch, run by run
   for (const auto& [first, last] : runs) {
-    const RunLine line(hull[first], hull[last]);
-    // The positions on the run, and the least distance of any other from
-    // its line.
-    ParallelLoop(m, [&](std::size_t q) { across[q] = line.Across(positions.xy[q]); });
-    const double band = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, m), kInfinity,
-        [&](const tbb::blocked_range<std::size_t>& r, double least) {
-          for (std::size_t q = r.begin(); q != r.end(); ++q) {
-            if (across[q] > width) least = std::min(least, across[q] - slack);
-          }
-          return least;
-        },
-        [](double a, double b) { return std::min(a, b); });
-    std::vector<OnRun> on;
-    double delta = 0;
-    for (std::size_t q = 0; q < m; ++q) {
-      if (across[q] > width) continue;
-      on.push_back({line.Along(positions.xy[q]), static_cast<std::int32_t>(q)});
-      delta = std::max(delta, across[q] + slack);
-    }
+    const RunPositions run_on =
+        PositionsOnRun(positions, RunLine(hull[first], hull[last]), span, across);
+    const auto& on = run_on.on;
+    const double band = run_on.band, delta = run_on.offset;
     const std::size_t k = on.size();
-    if (k < kFewestOnRun) continue;
-    ParallelSort(on.begin(), on.end());
-    const auto apart = [&](std::size_t a, std::size_t b) {
-      return (on[b].along - on[a].along) * (1 - 0x1p-50) - 2 * slack;
-    };
-    double gap = kInfinity;
-    for (std::size_t r = 1; r < k; ++r) gap = std::min(gap, apart(r - 1, r));
-    // Any three positions of the run: each within 2 delta of the line
-    // through another along the run, and at least `gap` from it, so the
-    // angle there has |sin| <= 4 delta / gap (1 + 2^-30).
-    if (!(4 * delta <= 0x1p-33 * gap * (1 - 0x1p-20))) continue;
+    if (k < kFewestOnRun || !run_on.Thin()) continue;
+    const auto apart = [&](std::size_t a, std::size_t b) { return run_on.Apart(a, b); };
     // A third corner near the line through two of the run's positions lies
     // on the run.
     const double near_pair =
