@@ -23,10 +23,7 @@ class Incumbent {
   // for triples that may come before the incumbent, while one that starts
   // after it has to beat it.
   std::int32_t Need(std::int32_t i) const {
-    const std::uint64_t word = packed_.load(std::memory_order_relaxed);
-    const auto count = static_cast<std::int32_t>(word >> 32) - 1;
-    const auto first = static_cast<std::uint32_t>(word);
-    return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
+    return NeedIn(packed_.load(std::memory_order_relaxed), i);
   }
 
   // The count triple (i, j, k) must reach: as Need(i), but where i is the
@@ -38,11 +35,9 @@ class Incumbent {
   // first index is no later, so the bar read is never above the true one.
   std::int32_t Need(std::int32_t i, std::int32_t j, std::int32_t k) const {
     const std::uint64_t word = packed_.load(std::memory_order_acquire);
-    const auto count = static_cast<std::int32_t>(word >> 32) - 1;
-    const auto first = static_cast<std::uint32_t>(word);
-    if (static_cast<std::uint32_t>(i) != first)
-      return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
-    return count + (Pair(j, k) > rest_.load(std::memory_order_relaxed) ? 1 : 0);
+    if (static_cast<std::uint32_t>(i) != static_cast<std::uint32_t>(word)) return NeedIn(word, i);
+    return static_cast<std::int32_t>(word >> 32) - 1 +
+           (Pair(j, k) > rest_.load(std::memory_order_relaxed) ? 1 : 0);
   }
 
   // No triple with first index i can win any more: nothing exceeds n - 3.
@@ -68,6 +63,12 @@ class Incumbent {
 
  private:
   std::int32_t point_count_;
+  // Need(i) from a packed word.
+  static std::int32_t NeedIn(std::uint64_t word, std::int32_t i) {
+    const auto count = static_cast<std::int32_t>(word >> 32) - 1;
+    const auto first = static_cast<std::uint32_t>(word);
+    return count + (static_cast<std::uint32_t>(i) > first ? 1 : 0);
+  }
   static std::uint64_t Pair(std::int32_t j, std::int32_t k) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(j)) << 32 |
            static_cast<std::uint32_t>(k);

@@ -25,6 +25,14 @@ std::array<std::int32_t, 8> ExtremePositions(const Positions& positions) {
     const double v[4] = {p.X, p.Y, p.X + p.Y, p.X - p.Y};
     return d % 2 == 0 ? v[d / 2] : -v[d / 2];
   };
+  // The farther one in direction d, and of two as far the lower position,
+  // whatever order the parts are joined in.
+  const auto keep = [](Extremes& best, std::size_t d, double v, std::int32_t q) {
+    if (v > best.value[d] || (v == best.value[d] && q < best.q[d])) {
+      best.value[d] = v;
+      best.q[d] = q;
+    }
+  };
   Extremes none;
   none.value.fill(-kInfinity);
   none.q.fill(0);
@@ -33,23 +41,13 @@ std::array<std::int32_t, 8> ExtremePositions(const Positions& positions) {
       [&](const tbb::blocked_range<std::size_t>& r, Extremes best) {
         for (std::size_t q = r.begin(); q != r.end(); ++q) {
           for (std::size_t d = 0; d < 8; ++d) {
-            const double v = along(positions.xy[q], d);
-            if (v > best.value[d] ||
-                (v == best.value[d] && static_cast<std::int32_t>(q) < best.q[d])) {
-              best.value[d] = v;
-              best.q[d] = static_cast<std::int32_t>(q);
-            }
+            keep(best, d, along(positions.xy[q], d), static_cast<std::int32_t>(q));
           }
         }
         return best;
       },
-      [](Extremes a, const Extremes& b) {
-        for (std::size_t d = 0; d < 8; ++d) {
-          if (b.value[d] > a.value[d] || (b.value[d] == a.value[d] && b.q[d] < a.q[d])) {
-            a.value[d] = b.value[d];
-            a.q[d] = b.q[d];
-          }
-        }
+      [&](Extremes a, const Extremes& b) {
+        for (std::size_t d = 0; d < 8; ++d) keep(a, d, b.value[d], b.q[d]);
         return a;
       });
   return found.q;
