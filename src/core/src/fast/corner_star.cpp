@@ -56,16 +56,16 @@ void NearChainNeighbours(const std::vector<Image>& images, bool down, double tur
 // For each entry in turn, the hull vertex farthest in one direction, the
 // line from a to the entry turned by `turn`: as the entries go round
 // counter-clockwise, so does that direction, and the vertex moves forward
-// along the hull.
+// along the hull. `offsets` are the hull's vertices less a, in hull order.
 void FarthestVertices(const Positions& positions, const TRealPoint& a,
                       const std::vector<std::int32_t>& ids, const std::vector<std::int32_t>& hull,
-                      double turn, std::size_t slot,
+                      const std::vector<Image>& offsets, double turn, std::size_t slot,
                       std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
-  if (hull.empty()) return;
+  const std::size_t h = offsets.size();
+  if (h == 0) return;
   const double c = std::cos(turn), s = std::sin(turn);
   const auto reach = [&](std::size_t v, double dx, double dy) {
-    const TRealPoint& w = positions.xy[static_cast<std::size_t>(hull[v % hull.size()])];
-    return (w.X - a.X) * dx + (w.Y - a.Y) * dy;
+    return offsets[v].x * dx + offsets[v].y * dy;
   };
   std::size_t at = 0;
   const std::stop_token* const stop = CurrentStop();
@@ -75,13 +75,17 @@ void FarthestVertices(const Positions& positions, const TRealPoint& a,
     const double gx = j.X - a.X, gy = j.Y - a.Y;
     const double dx = c * gx - s * gy, dy = s * gx + c * gy;
     if (r == 0) {
-      for (std::size_t v = 1; v < hull.size(); ++v) {
+      for (std::size_t v = 1; v < h; ++v) {
         if (reach(v, dx, dy) > reach(at, dx, dy)) at = v;
       }
     }
-    for (std::size_t steps = 0; steps < hull.size() && reach(at + 1, dx, dy) > reach(at, dx, dy);
-         ++steps) {
-      at = (at + 1) % hull.size();
+    double here = reach(at, dx, dy);
+    for (std::size_t steps = 0; steps < h; ++steps) {
+      const std::size_t next = at + 1 == h ? 0 : at + 1;
+      const double there = reach(next, dx, dy);
+      if (!(there > here)) break;
+      at = next;
+      here = there;
     }
     out[r][slot] = hull[at];
   }
@@ -150,6 +154,11 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
   // counter-clockwise.
   // Farthest from the line on either side, and behind a. Each walk fills
   // its own witness of every entry: the seven run side by side.
+  std::vector<Image> offsets(hull.size());
+  ParallelLoop(hull.size(), [&](std::size_t v) {
+    const TRealPoint& w = positions.xy[static_cast<std::size_t>(hull[v])];
+    offsets[v] = {w.X - p.X, w.Y - p.Y};
+  });
   constexpr double kQuarter = std::numbers::pi / 2;
   const double turns[] = {kQuarter, -kQuarter, 2 * kQuarter, 1.5 * kQuarter, -1.5 * kQuarter};
   ParallelLoop(
@@ -158,7 +167,7 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
         if (w < 2) {
           NearChainNeighbours(images, w == 0, w == 0 ? 1 : -1, star.ids, w, star.witnesses);
         } else {
-          FarthestVertices(positions, p, star.ids, hull, turns[w - 2], w, star.witnesses);
+          FarthestVertices(positions, p, star.ids, hull, offsets, turns[w - 2], w, star.witnesses);
         }
       },
       1);

@@ -48,6 +48,9 @@ namespace {
 
 // The half-width of the thin windows, as an angle at the first corner.
 constexpr double kThinWindow = 0x1p-16;
+// Up to this many third corners in a pair's thin windows are tried without
+// judging the pair's circles of every lambda first.
+constexpr std::size_t kFewThinThirds = 4;
 // What the first corners may take, in stars of every position, before the
 // pass leaves the set to the others.
 constexpr int kMostFirstCorners = 64;
@@ -152,16 +155,12 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         // The star's witnesses and the last ones the hull gave on this
         // thread (neighbouring pairs tend to need the same), then, while some
         // circle stays open, the hull vertices most outside it on each side.
-        std::array<const TRealPoint*, CornerStar::kWitnesses + kRecent + 2 * kHullRounds + 2>
-            witnesses{};
-        std::size_t count = 0;
+        static_assert(CornerStar::kWitnesses + kRecent + 2 * kHullRounds + 2 <=
+                      PencilCover::Pair::kMost);
+        PencilCover::Pair pair(a, pj);
         const auto add = [&](std::int32_t q) {
           if (q < 0 || q == qj || static_cast<std::size_t>(q) >= positions.size()) return;
-          const TRealPoint* w = &positions.xy[static_cast<std::size_t>(q)];
-          if (std::find(witnesses.begin(), witnesses.begin() + count, w) ==
-              witnesses.begin() + count) {
-            witnesses[count++] = w;
-          }
+          pair.Add(&positions.xy[static_cast<std::size_t>(q)]);
         };
         for (const std::int32_t q : star.witnesses[r]) add(q);
         // Along a straight run, the run's positions just beyond the pair.
@@ -170,27 +169,26 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         }
         thread_local std::array<std::int32_t, kRecent> recent{-1, -1};
         for (const std::int32_t q : recent) add(q);
-        PencilCover::Verdict verdict = cover.Judge(a, pj, {witnesses.data(), count});
+        PencilCover::Verdict verdict = cover.Judge(pair);
         for (int round = 0; round < kHullRounds && verdict.from < kInfinity; ++round) {
-          const std::size_t before = count;
+          const std::size_t before = pair.Listed().size();
           const std::array<std::int32_t, 2> most = MostOutside(boxes, a, pj, verdict.t);
           for (const std::int32_t q : most) add(q);
-          if (count == before) break;
+          if (pair.Listed().size() == before) break;
           recent = most;
-          verdict = cover.Judge(a, pj, {witnesses.data(), count});
+          verdict = cover.Judge(pair);
         }
-        const std::span<const TRealPoint* const> listed{witnesses.data(), count};
         // Tries the triple unless another witness rules it out.
         const auto evaluate = [&](std::int32_t qk) {
           const std::int32_t k = positions.FirstIndexAfter(qk, j);
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
-          if (k >= 0 && !cover.RulesOutThird(a, pj, pk, listed)) {
+          if (k >= 0 && !cover.RulesOutThird(pair, pk)) {
             search.Evaluate(i, j, k, qk, pk, all_but_corners);
           }
         };
         // A witness rules out every circle but its own: its triple is tried.
-        for (std::size_t w = 0; w < count; ++w) {
-          evaluate(static_cast<std::int32_t>(witnesses[w] - positions.xy.data()));
+        for (const TRealPoint* w : pair.Listed()) {
+          evaluate(static_cast<std::int32_t>(w - positions.xy.data()));
         }
         // Third corners near the line from i to j, from the star or from
         // every position; false once they cost too much.
@@ -224,7 +222,24 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         };
         // Thin third corners, unless the witnesses rule out every circle of
         // the pair, thin ones included.
-        if (verdict.from < kInfinity || any.Judge(a, pj, listed).from < kInfinity) {
+        if (verdict.from < kInfinity) {
+          if (!near_line(kThinWindow, evaluate)) return;
+        } else if (kThinWindow <= window) {
+          // A few thin third corners in the star are quicker tried one by
+          // one, each against its own circle, than the pencil of every
+          // lambda judged.
+          std::array<std::int32_t, kFewThinThirds> few{};
+          std::size_t thin = 0;
+          star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) {
+            if (thin < few.size()) few[thin] = star.ids[s];
+            ++thin;
+          });
+          if (thin <= few.size()) {
+            for (std::size_t t = 0; t < thin; ++t) evaluate(few[t]);
+          } else if (any.Judge(pair).from < kInfinity) {
+            star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+          }
+        } else if (any.Judge(pair).from < kInfinity) {
           if (!near_line(kThinWindow, evaluate)) return;
         }
         if (verdict.from == kInfinity) return;
@@ -402,7 +417,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* 
           }
           if (!corner(i, std::move(plan))) gave_up = true;
         },
-        16);
+        partner_stars ? 16 : 1);
     if (gave_up) return false;
     std::sort(whole.begin(), whole.end());
     // Their plans are found again here: kept for the whole batch, partner

@@ -45,26 +45,16 @@ Power PowerOf(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w) {
           kArithmetic * u * g * 2};
 }
 
-// What the pencil's powers of one witness need: alpha and the slope
-// |2 cross(g, u)|, as intervals.
-struct Witness {
-  E alpha_lo = 0;
-  E slope_lo = 0, slope_hi = 0;
-  bool usable = false;
-  // Too near the line to tell its side, but with a power of at least
-  // alpha_lo - slope_hi |t| either way: a position along the line beyond a
-  // or j, whose power t (t + |g|) hardly changes over the pencil.
-  bool along = false;
-};
+using Witness = PencilCover::Measured;
 
 // A witness left of the line from a to j has a power that falls by slope * t,
 // one right of it a power that grows by it; one too near the line to tell is
 // not usable.
-Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, bool& left) {
+Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w) {
   const Power p = PowerOf(a, gx, gy, g, w);
-  left = p.cross2 > 0;
   const E slope = std::fabs(p.cross2);
   Witness out;
+  out.left = p.cross2 > 0;
   out.alpha_lo = p.alpha - p.slack_alpha;
   out.slope_lo = slope - p.slack_cross;
   out.slope_hi = slope + p.slack_cross;
@@ -72,6 +62,8 @@ Witness Measure(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w, bool&
                       std::isfinite(static_cast<double>(out.slope_hi));
   out.usable = finite && out.slope_lo > 0;
   out.along = finite && !out.usable && out.alpha_lo > 0;
+  if (out.usable) out.per_slope_lo = 1 / out.slope_lo;
+  if (out.slope_hi > 0) out.per_slope_hi = 1 / out.slope_hi;
   return out;
 }
 
@@ -111,13 +103,21 @@ int ExponentAbove(double v) {
 // The witnesses of one side, as intervals.
 struct Side {
   static constexpr std::size_t kMost = 8;
-  std::array<Witness, kMost> witnesses;
+  std::array<const Witness*, kMost> witnesses;
   std::size_t count = 0;
   void Add(const Witness& w) {
-    if ((w.usable || w.along) && count < kMost) witnesses[count++] = w;
+    if ((w.usable || w.along) && count < kMost) witnesses[count++] = &w;
   }
-  const Witness* begin() const { return witnesses.data(); }
-  const Witness* end() const { return witnesses.data() + count; }
+  const Witness* const* begin() const { return witnesses.data(); }
+  const Witness* const* end() const { return witnesses.data() + count; }
+};
+
+// The witnesses that set the bounds of a span last time: those of the
+// next band of the same sign are most often set by the same ones.
+struct Binding {
+  const Witness* left = nullptr;
+  const Witness* right = nullptr;
+  bool left_along = false, right_along = false;
 };
 
 // The part of [t1, t2] where no witness's power is at least `power`, as a
@@ -125,45 +125,71 @@ struct Side {
 // t <= tau_left, a right one's for t >= tau_right, each bound rounded to the
 // safe side.
 // Witnesses along the line hold for |t| <= tau: on a band of one sign, as
-// a left or a right witness does.
+// a left or a right witness does. With `binding`, the witnesses that set
+// tau_left and tau_right are noted there.
 std::array<E, 2> Uncovered(const Side& left, const Side& right, const Side& along, E t1, E t2,
-                           double power) {
+                           double power, Binding* binding = nullptr) {
   if (!std::isfinite(power)) return {t1, t2};
+  Binding set;
   const E p = power;
   E tau_left = -std::numeric_limits<E>::infinity();
   E tau_right = std::numeric_limits<E>::infinity();
-  for (const Witness& w : along) {
+  for (const Witness* each : along) {
+    const Witness& w = *each;
     E num = w.alpha_lo - p;
     num -= kOneRounding * (std::fabs(w.alpha_lo) + p);
     if (!(num > 0) || !(t1 >= 0 || t2 <= 0)) continue;
     E tau = std::numeric_limits<E>::infinity();
     if (w.slope_hi > 0) {
-      tau = num / w.slope_hi;
+      tau = num * w.per_slope_hi;
       tau -= kOneRounding * std::fabs(tau);
     }
     if (t1 >= 0) {
+      if (tau > tau_left) set.left = each, set.left_along = true;
       tau_left = std::max(tau_left, tau);
     } else {
+      if (-tau < tau_right) set.right = each, set.right_along = true;
       tau_right = std::min(tau_right, -tau);
     }
   }
-  for (const Witness& w : left) {
+  for (const Witness* each : left) {
+    const Witness& w = *each;
     E num = w.alpha_lo - p;
     num -= kOneRounding * (std::fabs(w.alpha_lo) + p);
-    E tau = num >= 0 ? num / w.slope_hi : num / w.slope_lo;
+    E tau = num >= 0 ? num * w.per_slope_hi : num * w.per_slope_lo;
     tau -= kOneRounding * std::fabs(tau);
+    if (tau > tau_left) set.left = each, set.left_along = false;
     tau_left = std::max(tau_left, tau);
   }
-  for (const Witness& w : right) {
+  for (const Witness* each : right) {
+    const Witness& w = *each;
     E num = p - w.alpha_lo;
     num += kOneRounding * (std::fabs(w.alpha_lo) + p);
-    E tau = num >= 0 ? num / w.slope_lo : num / w.slope_hi;
+    E tau = num >= 0 ? num * w.per_slope_lo : num * w.per_slope_hi;
     tau += kOneRounding * std::fabs(tau);
+    if (tau < tau_right) set.right = each, set.right_along = false;
     tau_right = std::min(tau_right, tau);
   }
+  if (binding != nullptr) *binding = set;
   // NaN bounds leave everything open.
   if (!(tau_left == tau_left) || !(tau_right == tau_right)) return {t1, t2};
   return {std::max(t1, tau_left), std::min(t2, tau_right)};
+}
+
+// Uncovered with every witness, but first with those that set the bounds of
+// the last span of the same sign alone: fewer witnesses only leave more open
+// (the bounds are a maximum and a minimum over them), so where those cover
+// the span, so do all.
+std::array<E, 2> UncoveredAfter(Binding& last, const Side& left, const Side& right,
+                                const Side& along, E t1, E t2, double power) {
+  if (last.left != nullptr || last.right != nullptr) {
+    Side l, r, o;
+    if (last.left != nullptr) (last.left_along ? o : l).Add(*last.left);
+    if (last.right != nullptr) (last.right_along ? o : r).Add(*last.right);
+    const auto [lo, hi] = Uncovered(l, r, o, t1, t2, power);
+    if (!(lo < hi)) return {lo, hi};
+  }
+  return Uncovered(left, right, along, t1, t2, power, &last);
 }
 
 // The double just below, or just above, an extended value.
@@ -246,23 +272,41 @@ double PencilCover::PowerOutside(double radius) const {
   return power_[static_cast<std::size_t>(re)];
 }
 
+PencilCover::Pair::Pair(const TRealPoint& a, const TRealPoint& j)
+    : a_(a), j_(j), gx_(E{j.X} - E{a.X}), gy_(E{j.Y} - E{a.Y}) {
+  g_ = std::sqrt(gx_ * gx_ + gy_ * gy_);
+}
+
+void PencilCover::Pair::Add(const TRealPoint* w) {
+  if (w == nullptr || count_ == kMost ||
+      std::find(points_.begin(), points_.begin() + count_, w) != points_.begin() + count_) {
+    return;
+  }
+  points_[count_] = w;
+  measured_[count_++] = Measure(a_, gx_, gy_, g_, *w);
+}
+
 PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j,
                                         std::span<const TRealPoint* const> witnesses) const {
+  Pair pair(a, j);
+  for (const TRealPoint* w : witnesses) pair.Add(w);
+  return Judge(pair);
+}
+
+PencilCover::Verdict PencilCover::Judge(const Pair& pair) const {
+  const TRealPoint &a = pair.a_, &j = pair.j_;
   Verdict verdict;
   verdict.from = 0;
   verdict.spans = -1;
   const bool one_x = a.X == j.X;
   const double amplification = one_x ? kInfinity : Amplification(a, j);
-  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
-  const E g = std::sqrt(gx * gx + gy * gy);
+  const E g = pair.g_;
   const E g_lo = g * (1 - kOneRounding), g_hi = g * (1 + kOneRounding);
   if (!(g_lo > 0)) return verdict;
   Side l, r, o;
-  for (const TRealPoint* w : witnesses) {
-    if (!w) continue;
-    bool left = false;
-    const Witness measured = Measure(a, gx, gy, g, *w, left);
-    (measured.along ? o : left ? l : r).Add(measured);
+  for (std::size_t w = 0; w < pair.count_; ++w) {
+    const Witness& measured = pair.measured_[w];
+    (measured.along ? o : measured.left ? l : r).Add(measured);
   }
   // The pencil's circle near the routine's, for every triple of the class,
   // has R(t) = |c(t) - a| >= |g| |t| below the widest radius, so |t| <= t_max.
@@ -291,6 +335,18 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
       t2 = kBandGrowth * inner;
     }
   }
+  // Every band's power is at most the widest circle's, and the computed
+  // bounds only tighten as the power falls: where the rest of the pencil, up
+  // to t_max, is covered at that power, no circle of the class is open.
+  Binding above, below;
+  {
+    const double top = PowerOutside(widest * (1 + 0x1p-50));
+    const auto [lo, hi] = Uncovered(l, r, o, t1, t_max, top);
+    if (!(lo < hi)) {
+      const auto [lo2, hi2] = Uncovered(l, r, o, -t_max, -t1, top);
+      if (!(lo2 < hi2)) return verdict;
+    }
+  }
   for (;;) {
     E radius = g_hi * (E{0.5} + t2) * (1 + kOneRounding);
     const bool last = radius >= E{widest} || t2 >= t_max;
@@ -299,8 +355,8 @@ PencilCover::Verdict PencilCover::Judge(const TRealPoint& a, const TRealPoint& j
       t2 = std::max(t2, t_max);
     }
     const double power = PowerOutside(static_cast<double>(radius) * (1 + 0x1p-50));
-    for (const auto [lo, hi] :
-         {Uncovered(l, r, o, t1, t2, power), Uncovered(l, r, o, -t2, -t1, power)}) {
+    for (const auto [lo, hi] : {UncoveredAfter(above, l, r, o, t1, t2, power),
+                                UncoveredAfter(below, l, r, o, -t2, -t1, power)}) {
       if (!(lo < hi)) continue;
       // What is open needs the centre's error along the first pair's
       // bisector, which pairs at one X do not have.
@@ -354,14 +410,20 @@ bool PencilCover::MayBeOpen(const Verdict& verdict, const TRealPoint& a, const T
 
 bool PencilCover::RulesOutThird(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k,
                                 std::span<const TRealPoint* const> witnesses) const {
+  Pair pair(a, j);
+  for (const TRealPoint* w : witnesses) pair.Add(w);
+  return RulesOutThird(pair, k);
+}
+
+bool PencilCover::RulesOutThird(const Pair& pair, const TRealPoint& k) const {
+  const TRealPoint &a = pair.a_, &j = pair.j_;
   if (a.X == j.X) return false;
   const double amplification = Amplification(a, j);
   double lambda = EstimateTriple(a, j, k).LambdaBound();
   if (!(lambda < kInfinity)) lambda = AnyLambda();
   const CornerBounds& bounds = BoundsUpTo(lambda, amplification);
   if (!std::isfinite(bounds.radius)) return false;
-  const E gx = E{j.X} - E{a.X}, gy = E{j.Y} - E{a.Y};
-  const E g = std::sqrt(gx * gx + gy * gy);
+  const E gx = pair.gx_, gy = pair.gy_, g = pair.g_;
   const auto t = RoutineT(a, gx, gy, g, k, bounds.centre_error);
   if (!t) return false;
   const auto [lo, hi] = *t;
@@ -371,11 +433,10 @@ bool PencilCover::RulesOutThird(const TRealPoint& a, const TRealPoint& j, const 
                            (1 + kOneRounding));
   const double power = PowerBeyond(set_, static_cast<double>(widest) * (1 + 0x1p-50));
   if (!std::isfinite(power)) return false;
-  for (const TRealPoint* w : witnesses) {
-    if (!w || w == &k) continue;
-    bool left = false;
-    const Witness m = Measure(a, gx, gy, g, *w, left);
-    if (!m.usable) continue;
+  for (std::size_t w = 0; w < pair.count_; ++w) {
+    const Witness& m = pair.measured_[w];
+    if (pair.points_[w] == &k || !m.usable) continue;
+    const bool left = m.left;
     // The least power over [lo, hi]: at hi for a left witness, whose power
     // falls with t, at lo for a right one.
     const E at = left ? hi : lo;

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "bestcircle/extended.h"
 #include "bestcircle/point.h"
 #include "fast/error_model.h"
 
@@ -22,6 +23,42 @@ namespace bestcircle::fast {
 
 class PencilCover {
  public:
+  // One witness's power against the pencil of a pair, as intervals.
+  struct Measured {
+    Extended alpha_lo = 0;
+    Extended slope_lo = 0, slope_hi = 0;
+    // Their reciprocals, each rounded once: a bound divided by a slope is
+    // then within two roundings of the quotient, which the bounds' own
+    // rounding allowance covers.
+    Extended per_slope_lo = 0, per_slope_hi = 0;
+    bool usable = false;
+    // Too near the line to tell its side, but with a power of at least
+    // alpha_lo - slope_hi |t| either way: a position along the line beyond a
+    // or j, whose power t (t + |g|) hardly changes over the pencil.
+    bool along = false;
+    bool left = false;
+  };
+
+  // A pair and its witnesses, each measured once for every judgement of the
+  // pair and of its triples.
+  class Pair {
+   public:
+    static constexpr std::size_t kMost = 24;
+    Pair(const TRealPoint& a, const TRealPoint& j);
+    // Null entries, witnesses already listed and any beyond kMost are
+    // skipped.
+    void Add(const TRealPoint* w);
+    std::span<const TRealPoint* const> Listed() const { return {points_.data(), count_}; }
+
+   private:
+    friend class PencilCover;
+    TRealPoint a_, j_;
+    Extended gx_, gy_, g_;
+    std::array<const TRealPoint*, kMost> points_{};
+    std::array<Measured, kMost> measured_{};
+    std::size_t count_ = 0;
+  };
+
   // For triples (a, j, k), in this order, whose lambda is at most `lambda`:
   // their third corners lie outside the thin windows of the corner's star.
   PencilCover(const SetFacts& set, double lambda);
@@ -49,6 +86,7 @@ class PencilCover {
   // one is left open.
   Verdict Judge(const TRealPoint& a, const TRealPoint& j,
                 std::span<const TRealPoint* const> witnesses) const;
+  Verdict Judge(const Pair& pair) const;
 
   // Whether the triple (a, j, k) of the class may have a circle the verdict
   // leaves open: the pencil's circle near the routine's lies within the
@@ -62,6 +100,7 @@ class PencilCover {
   // lambda, some witness's power is large enough.
   bool RulesOutThird(const TRealPoint& a, const TRealPoint& j, const TRealPoint& k,
                      std::span<const TRealPoint* const> witnesses) const;
+  bool RulesOutThird(const Pair& pair, const TRealPoint& k) const;
 
  private:
   // The least power, with respect to a circle of the pencil of radius up to
