@@ -46,7 +46,7 @@ struct SearchAlone {
 inline std::optional<std::optional<BestCircle>> HullCornerPassAlone(
     const std::vector<TRealPoint>& points, bool strip = false, bool depths = false) {
   SearchAlone alone(points);
-  std::optional<fast::StripGrid> grid;
+  std::optional<fast::LazyStripGrid> grid;
   if (strip) grid.emplace(alone.positions);
   if (!fast::HullCornerPass(alone.search, alone.set, grid ? &*grid : nullptr, depths)) {
     return std::nullopt;

@@ -110,7 +110,8 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     ladder_at_seed.reset();
     ladder_at_seed.emplace(positions, smallest.first, beyond(), &set);
   };
-  std::optional<StripGrid> grid;
+  // Built when a pass first asks for it.
+  LazyStripGrid grid(positions);
   const std::optional<BestCircle> seed = incumbent.Result();
   if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
       !set.exact && ThinFirstCornerCount(set, *ladder_at_seed) > kManyFirstCorners) {
@@ -120,8 +121,7 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     // thick outline: the depth inside the hull rules out nearly every first
     // corner that comes before the seed's. Where every difference and
     // product is exact, the margins stay small and those passes are quick.
-    grid.emplace(positions);
-    if (HullCornerPass(search, set, &*grid, true)) return incumbent.Result();
+    if (HullCornerPass(search, set, &grid, true)) return incumbent.Result();
   }
   // A triple with more than n - 3 - c0 of its other points outside has fewer
   // than c0 inside (I5).
@@ -175,9 +175,8 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
     ExhaustivePass(search, ladder.All(), &*lines);
     return incumbent.Result();
   }
-  if (!grid) grid.emplace(positions);
-  TamePass(search, set, ladder, *grid);
-  ThinPass(search, set, ladder, *grid);
+  TamePass(search, set, ladder, grid.Get());
+  ThinPass(search, set, ladder, grid.Get());
   return incumbent.Result();
 }
 

@@ -3,7 +3,9 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "fast/parallel_loop.h"
@@ -16,6 +18,83 @@ void SortPlaced(std::vector<Placed>& placed) {
     if (a.y != b.y) return a.y < b.y;
     return a.q < b.q;  // +0 and -0
   });
+}
+
+void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also) {
+  constexpr std::size_t kFew = 1 << 12;
+  if (placed.size() < kFew) return;
+  // The most extreme position in each direction.
+  constexpr std::array<std::array<double, 2>, 8> kDirections{
+      {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+  constexpr std::size_t kChunks = 64;
+  const std::size_t per = (placed.size() + kChunks - 1) / kChunks;
+  std::array<std::array<std::size_t, 8>, kChunks> best{};
+  ParallelLoop(
+      kChunks,
+      [&](std::size_t c) {
+        const std::size_t begin = std::min(placed.size(), c * per);
+        const std::size_t end = std::min(placed.size(), begin + per);
+        if (begin == end) return;
+        best[c].fill(begin);
+        for (std::size_t t = begin; t < end; ++t) {
+          for (std::size_t d = 0; d < 8; ++d) {
+            const auto& [dx, dy] = kDirections[d];
+            const Placed& b = placed[best[c][d]];
+            if (dx * placed[t].x + dy * placed[t].y > dx * b.x + dy * b.y) best[c][d] = t;
+          }
+        }
+      },
+      1);
+  std::array<std::size_t, 8> extreme{};
+  for (std::size_t c = 0; c < kChunks && c * per < placed.size(); ++c) {
+    for (std::size_t d = 0; d < 8; ++d) {
+      const auto& [dx, dy] = kDirections[d];
+      const Placed &p = placed[best[c][d]], &b = placed[extreme[d]];
+      if (dx * p.x + dy * p.y > dx * b.x + dy * b.y) extreme[d] = best[c][d];
+    }
+  }
+  // The polygon round those and `also`, counter-clockwise.
+  std::vector<Placed> corners(also.begin(), also.end());
+  for (const std::size_t t : extreme) corners.push_back(placed[t]);
+  std::sort(corners.begin(), corners.end(), [](const Placed& a, const Placed& b) {
+    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.q < b.q;
+  });
+  const std::vector<std::int32_t> ring = HullChain(corners);
+  const auto at = [&](std::int32_t q) {
+    return *std::find_if(corners.begin(), corners.end(), [&](const Placed& c) { return c.q == q; });
+  };
+  // Its edges: a corner and the unit normal pointing inwards.
+  struct Edge {
+    double ux, uy, nx, ny;
+  };
+  std::vector<Edge> edges;
+  double extent = 0;
+  for (std::size_t e = 0; e < ring.size(); ++e) {
+    const Placed &u = at(ring[e]), &w = at(ring[(e + 1) % ring.size()]);
+    extent = std::max({extent, std::fabs(w.x - u.x), std::fabs(w.y - u.y)});
+    const double dx = w.x - u.x, dy = w.y - u.y, length = std::hypot(dx, dy);
+    if (!(length > 0)) continue;
+    edges.push_back({u.x, u.y, -dy / length, dx / length});
+  }
+  if (edges.size() < 3 || !std::isfinite(extent)) return;
+  // Each distance, from the position's differences with a corner (each
+  // within the polygon's extent), is within a few units of 2^-53 of it.
+  const double margin = 0x1p-40 * extent;
+  std::vector<std::uint8_t> keep(placed.size());
+  ParallelLoop(placed.size(), [&](std::size_t t) {
+    const Placed& p = placed[t];
+    bool inside = true;
+    for (std::size_t e = 0; e < edges.size() && inside; ++e) {
+      const Edge& edge = edges[e];
+      inside = (p.x - edge.ux) * edge.nx + (p.y - edge.uy) * edge.ny > margin;
+    }
+    keep[t] = inside ? 0 : 1;
+  });
+  std::size_t kept = 0;
+  for (std::size_t t = 0; t < placed.size(); ++t) {
+    if (keep[t] != 0) placed[kept++] = placed[t];
+  }
+  placed.resize(kept);
 }
 
 std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted) {
@@ -45,6 +124,7 @@ std::vector<std::int32_t> PositionsHull(const Positions& positions) {
   ParallelLoop(placed.size(), [&](std::size_t q) {
     placed[q] = {positions.xy[q].X, positions.xy[q].Y, static_cast<std::int32_t>(q)};
   });
+  DropInsideOctagon(placed);
   SortPlaced(placed);
   return HullChain(placed);
 }

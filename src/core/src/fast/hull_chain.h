@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fast/positions.h"
@@ -20,6 +21,13 @@ struct Placed {
 
 // Sorts by X, then Y, then id (+0 and -0 compare equal), in parallel.
 void SortPlaced(std::vector<Placed>& placed);
+
+// Drops the positions that lie inside the polygon round the most extreme
+// ones in eight directions and `also` by more than the rounding of their
+// distances from its edges: no chain around the rest and `also` passes
+// through them, and it winds around each of them. Cheaper than sorting them
+// where most lie inside.
+void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also = {});
 
 // The chain around positions sorted as SortPlaced leaves them.
 std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted);

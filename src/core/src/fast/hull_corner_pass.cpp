@@ -75,6 +75,9 @@ constexpr std::size_t kBatchedPartners = 1 << 14;
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
 
+// Longer lists of second corners are marked, not searched.
+constexpr std::size_t kMarkedSeconds = 1 << 12;
+
 // The depths are found where the positions outnumber the hull's vertices by
 // more than this.
 constexpr std::size_t kDepthsBeyondHull = 4;
@@ -127,7 +130,7 @@ struct CornerPlan {
 // With `seconds` (sorted), only those positions are second corners.
 std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& set,
                                          const PencilCover& cover, const PencilCover& any,
-                                         const ChainBoxes& boxes, const StripGrid* grid,
+                                         const ChainBoxes& boxes, const LazyStripGrid* grid,
                                          const CornerStar& star, double window,
                                          const std::vector<std::int32_t>* seconds,
                                          const StraightRuns* runs, std::int32_t i) {
@@ -141,12 +144,20 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   const auto walk_cost = static_cast<std::int64_t>(StripWalkCost(positions.size()));
   const std::size_t m = star.ids.size();
   const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
+  // A long list of second corners is looked up in a mark a position.
+  std::vector<std::uint8_t> second;
+  if (seconds != nullptr && seconds->size() > kMarkedSeconds) {
+    second.assign(positions.size(), 0);
+    for (const std::int32_t q : *seconds) second[static_cast<std::size_t>(q)] = 1;
+  }
   ParallelLoop(
       m,
       [&](std::size_t r) {
         if (spent.load(std::memory_order_relaxed) > budget || search.incumbent.Closed(i)) return;
         const std::int32_t qj = star.ids[r];
-        if (seconds != nullptr && !std::binary_search(seconds->begin(), seconds->end(), qj)) {
+        if (seconds != nullptr &&
+            (second.empty() ? !std::binary_search(seconds->begin(), seconds->end(), qj)
+                            : second[static_cast<std::size_t>(qj)] == 0)) {
           return;
         }
         const std::int32_t j = positions.FirstIndexAfter(qj, i);
@@ -213,11 +224,11 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           }
           // A position at that angle from the line lies within S sin of it.
           std::int64_t visited = walk_cost;
-          grid->ForEachNearLine(a, pj, set.span * sine * (1 + 0x1p-20),
-                                [&](std::int32_t q, double, double) {
-                                  ++visited;
-                                  near(static_cast<std::size_t>(q));
-                                });
+          grid->Get().ForEachNearLine(a, pj, set.span * sine * (1 + 0x1p-20),
+                                      [&](std::int32_t q, double, double) {
+                                        ++visited;
+                                        near(static_cast<std::size_t>(q));
+                                      });
           return spent.fetch_add(visited, std::memory_order_relaxed) + visited <= budget;
         };
         // Thin third corners, unless the witnesses rule out every circle of
@@ -277,7 +288,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
 
 }  // namespace
 
-bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
+bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGrid* grid,
                     bool only_with_depths, const std::vector<std::int32_t>* hull_ids) {
   const Positions& positions = search.positions;
   // Where nearly every position lies on the hull, the depths (below) cost

@@ -179,13 +179,15 @@ HullDepth::HullDepth(const Positions& positions, const std::vector<std::int32_t>
   std::vector<std::vector<Segment>> chains(h);
   const auto chain_of = [&](std::size_t t) {
     const std::int32_t before = id(t + h - 1), after = id(t + 1);
-    std::vector<Placed> ear;
-    ear.reserve(ear_start[t + 1] - ear_start[t] + 2);
-    for (std::size_t e = ear_start[t]; e < ear_start[t + 1]; ++e) {
-      const TRealPoint& p = xy(in_ear[e]);
-      ear.push_back({p.X, p.Y, in_ear[e]});
-    }
-    for (const std::int32_t q : {before, after}) ear.push_back({xy(q).X, xy(q).Y, q});
+    std::vector<Placed> ear(ear_start[t + 1] - ear_start[t]);
+    ParallelLoop(ear.size(), [&](std::size_t e) {
+      const std::int32_t q = in_ear[ear_start[t] + e];
+      ear[e] = {xy(q).X, xy(q).Y, q};
+    });
+    const std::array<Placed, 2> ends{Placed{xy(before).X, xy(before).Y, before},
+                                     Placed{xy(after).X, xy(after).Y, after}};
+    DropInsideOctagon(ear, ends);
+    ear.insert(ear.end(), ends.begin(), ends.end());
     SortPlaced(ear);
     const std::vector<std::int32_t> chain = HullChain(ear);
     // From the vertex before v round to the one after it, as the hull runs.

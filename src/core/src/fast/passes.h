@@ -30,7 +30,7 @@ void ExhaustivePass(const Search& search, const std::vector<std::int32_t>& all,
 // which rule out most first corners, are found; without, they are found too
 // where the positions outnumber the hull's vertices by more than four.
 // `hull`: the positions' hull vertices, where found already.
-bool HullCornerPass(const Search& search, const SetFacts& set, const StripGrid* grid,
+bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGrid* grid,
                     bool only_with_depths, const std::vector<std::int32_t>* hull = nullptr);
 
 // How many first corners the thin pass takes, as many as the tame pass or

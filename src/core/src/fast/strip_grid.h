@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,9 +66,10 @@ class StripGrid {
   void ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
                            VisitCell&& visit) const;
 
-  // Builds the grid of `count` positions, the t-th with id `id(t)`.
+  // Builds the grid of `count` positions, the t-th with id `id(t)`, which
+  // may grow with t.
   template <class Id>
-  void Build(const Positions& positions, std::size_t count, Id&& id);
+  void Build(const Positions& positions, std::size_t count, Id&& id, bool increasing);
   std::size_t Column(double x) const;
   std::size_t Row(double y) const;
 
@@ -75,6 +78,23 @@ class StripGrid {
   std::span<const TRealPoint> xy_;
   FillLater<std::int32_t> cell_start_;
   FillLater<std::int32_t> cell_list_;
+};
+
+// A grid of every position, built the first time a pass asks for it: a
+// pass that may need one for a few pairs, or for none, does not wait for it
+// up front.
+class LazyStripGrid {
+ public:
+  explicit LazyStripGrid(const Positions& positions) : positions_(positions) {}
+
+  // On any thread; the first caller builds it, apart from the work it was
+  // doing, and the others wait.
+  const StripGrid& Get() const;
+
+ private:
+  const Positions& positions_;
+  mutable std::once_flag once_;
+  mutable std::optional<StripGrid> grid_;
 };
 
 }  // namespace bestcircle::fast
