@@ -19,6 +19,9 @@ namespace {
 // A partner list longer than this share of the positions saves little over
 // the whole star.
 constexpr std::size_t kWholeShare = 4;
+// Where the widest band of X a position's partners may lie in holds at most
+// this many positions, they are looked at one by one.
+constexpr std::ptrdiff_t kFewInBand = 256;
 // Partners off the supporting lines whose own lines the star near them
 // follows, one pass over the positions for all.
 constexpr std::size_t kMostOffLines = 16;
@@ -60,17 +63,19 @@ CornerReach::CornerReach(const Positions& positions, const SetFacts& set,
         shallow_[q] = d <= small_margin;
       },
       256);
-  // One list, step by step, each step's part sorted by X.
+  // Every position by X, then one list step by step, each step's part in
+  // the same order: placed from the first in one pass.
+  by_x_.resize(m);
+  ParallelLoop(m, [&](std::size_t q) {
+    by_x_[q] = {positions.xy[q].X, static_cast<std::int32_t>(q)};
+  });
+  ParallelSort(by_x_.begin(), by_x_.end());
   for (const std::uint8_t step : steps_) ++step_start_[step + 1u];
   for (std::size_t s = 1; s < step_start_.size(); ++s) step_start_[s] += step_start_[s - 1];
   by_step_.resize(m);
   std::array<std::size_t, kSteps + 2> next = step_start_;
-  for (std::size_t q = 0; q < m; ++q) {
-    by_step_[next[steps_[q]]++] = {positions.xy[q].X, static_cast<std::int32_t>(q)};
-  }
-  for (std::size_t s = 0; s + 1 < step_start_.size(); ++s) {
-    ParallelSort(by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]),
-                 by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]));
+  for (const Placed& placed : by_x_) {
+    by_step_[next[steps_[static_cast<std::size_t>(placed.q)]]++] = placed;
   }
 }
 
@@ -123,8 +128,8 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   // positions near its X in each list.
   const auto within = [&](int step, double reach) {
     const auto s = static_cast<std::size_t>(step);
-    const auto begin = by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s]);
-    const auto end = by_step_.begin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]);
+    const auto begin = by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s]);
+    const auto end = by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]);
     const auto from = std::lower_bound(begin, end, Placed{p.X - reach, -1});
     const auto to =
         std::upper_bound(from, end, Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
@@ -157,21 +162,61 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   // Well inside a straight run only the steep pairs and those at one X are
   // left.
   const int least_off_run = runs_ && runs_->Inside(a) ? kLineStep : 0;
-  for (int s = 0; s <= kSteps; ++s) {
-    // A pair with a position of step s has a step of at least that too.
-    const int least = std::max({first, s, least_off_run});
-    const auto [from, to] = within(s, ReachBelow(least));
-    for (auto it = from; it != to; ++it) {
-      if (++looked % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
-      const TRealPoint& w = positions_.xy[static_cast<std::size_t>(it->q)];
-      const bool one_x = w.X == p.X;
-      const int step = one_x ? kSteps : StepOf(p, w);
-      if (it->q != a && (one_x ? std::max(first, s) <= one_x_step_ : step >= least) &&
-          on_a_line(it->q, w, one_x, step)) {
-        partners.push_back(it->q);
-        if (!every_length && partners.size() * kWholeShare > positions_.size()) {
-          return std::nullopt;
+  // A pair with a position of step s has a step of at least that too.
+  const auto least_with = [&](int s) { return std::max({first, s, least_off_run}); };
+  // Whether position q, of step s, within the band of its step's reach, is
+  // a partner; false once the list is too long.
+  const auto take = [&](std::int32_t q, int s) {
+    if (++looked % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
+    const int least = least_with(s);
+    const TRealPoint& w = positions_.xy[static_cast<std::size_t>(q)];
+    const bool one_x = w.X == p.X;
+    const int step = one_x ? kSteps : StepOf(p, w);
+    if (q != a && (one_x ? std::max(first, s) <= one_x_step_ : step >= least) &&
+        on_a_line(q, w, one_x, step)) {
+      partners.push_back(q);
+      if (!every_length && partners.size() * kWholeShare > positions_.size()) return false;
+    }
+    return true;
+  };
+  // Positions at p's own X pair with it only at steps up to one_x_step_: a
+  // deeper p skips them (many, where X is rounded to centimetres).
+  using It = std::vector<Placed>::const_iterator;
+  const bool skip_own_x = first > one_x_step_;
+  const auto own_x = [&](It from, It to) {
+    if (!skip_own_x) return std::pair{to, to};
+    const auto lo = std::lower_bound(from, to, Placed{p.X, -1});
+    return std::pair{
+        lo, std::upper_bound(lo, to, Placed{p.X, std::numeric_limits<std::int32_t>::max()})};
+  };
+  // The widest band, that of the least step: where it holds few positions,
+  // each is looked at with its own step's band, and the steps' lists are
+  // not searched one by one.
+  {
+    const double reach = ReachBelow(least_with(0));
+    const auto from = std::lower_bound(by_x_.cbegin(), by_x_.cend(), Placed{p.X - reach, -1});
+    const auto to = std::upper_bound(from, by_x_.cend(),
+                                     Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
+    const auto [skip_from, skip_to] = own_x(from, to);
+    if ((to - from) - (skip_to - skip_from) <= kFewInBand) {
+      for (const auto& [begin, end] : {std::pair{from, skip_from}, std::pair{skip_to, to}}) {
+        for (auto it = begin; it != end; ++it) {
+          const int s = steps_[static_cast<std::size_t>(it->q)];
+          const double own = ReachBelow(least_with(s));
+          if (!(it->x >= p.X - own && it->x <= p.X + own)) continue;
+          if (!take(it->q, s)) return std::nullopt;
         }
+      }
+      std::sort(partners.begin(), partners.end());
+      return partners;
+    }
+  }
+  for (int s = 0; s <= kSteps; ++s) {
+    const auto [from, to] = within(s, ReachBelow(least_with(s)));
+    const auto [skip_from, skip_to] = own_x(from, to);
+    for (const auto& [begin, end] : {std::pair{from, skip_from}, std::pair{skip_to, to}}) {
+      for (auto it = begin; it != end; ++it) {
+        if (!take(it->q, s)) return std::nullopt;
       }
     }
   }

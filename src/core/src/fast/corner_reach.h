@@ -105,6 +105,9 @@ class CornerReach {
   // The positions step by step, each step's by X: step s from
   // step_start_[s] to step_start_[s + 1].
   std::vector<Placed> by_step_;
+  // Every position by X: a deep position's partners lie within a narrow
+  // band of its X, which two searches here find at once.
+  std::vector<Placed> by_x_;
   std::array<std::size_t, kSteps + 2> step_start_{};
 };
 

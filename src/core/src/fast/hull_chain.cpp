@@ -20,10 +20,11 @@ void SortPlaced(std::vector<Placed>& placed) {
   });
 }
 
-void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also) {
-  constexpr std::size_t kFew = 1 << 12;
-  if (placed.size() < kFew) return;
-  // The most extreme position in each direction.
+namespace {
+
+// Where in `placed` the most extreme position in each of eight directions
+// is, counter-clockwise.
+std::array<std::size_t, 8> Extremes(const std::vector<Placed>& placed) {
   constexpr std::array<std::array<double, 2>, 8> kDirections{
       {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
   constexpr std::size_t kChunks = 64;
@@ -53,48 +54,82 @@ void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also
       if (dx * p.x + dy * p.y > dx * b.x + dy * b.y) extreme[d] = best[c][d];
     }
   }
-  // The polygon round those and `also`, counter-clockwise.
+  return extreme;
+}
+
+}  // namespace
+
+void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also) {
+  constexpr std::size_t kFew = 1 << 12;
+  // A few far positions can take every direction, and leave the rest
+  // outside their polygon: the extremes of the rest are added, round by
+  // round. Each round's corners leave the list, and come back at the end.
+  constexpr int kRounds = 3;
   std::vector<Placed> corners(also.begin(), also.end());
-  for (const std::size_t t : extreme) corners.push_back(placed[t]);
-  std::sort(corners.begin(), corners.end(), [](const Placed& a, const Placed& b) {
-    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.q < b.q;
-  });
-  const std::vector<std::int32_t> ring = HullChain(corners);
-  const auto at = [&](std::int32_t q) {
-    return *std::find_if(corners.begin(), corners.end(), [&](const Placed& c) { return c.q == q; });
-  };
-  // Its edges: a corner and the unit normal pointing inwards.
-  struct Edge {
-    double ux, uy, nx, ny;
-  };
-  std::vector<Edge> edges;
-  double extent = 0;
-  for (std::size_t e = 0; e < ring.size(); ++e) {
-    const Placed &u = at(ring[e]), &w = at(ring[(e + 1) % ring.size()]);
-    extent = std::max({extent, std::fabs(w.x - u.x), std::fabs(w.y - u.y)});
-    const double dx = w.x - u.x, dy = w.y - u.y, length = std::hypot(dx, dy);
-    if (!(length > 0)) continue;
-    edges.push_back({u.x, u.y, -dy / length, dx / length});
-  }
-  if (edges.size() < 3 || !std::isfinite(extent)) return;
-  // Each distance, from the position's differences with a corner (each
-  // within the polygon's extent), is within a few units of 2^-53 of it.
-  const double margin = 0x1p-40 * extent;
-  std::vector<std::uint8_t> keep(placed.size());
-  ParallelLoop(placed.size(), [&](std::size_t t) {
-    const Placed& p = placed[t];
-    bool inside = true;
-    for (std::size_t e = 0; e < edges.size() && inside; ++e) {
-      const Edge& edge = edges[e];
-      inside = (p.x - edge.ux) * edge.nx + (p.y - edge.uy) * edge.ny > margin;
+  const std::size_t own = corners.size();
+  // Every position and corner lies within the box of the first extremes and
+  // `also`, which bounds every difference below.
+  double extent = -1;
+  for (int round = 0; round < kRounds && placed.size() >= kFew; ++round) {
+    const std::array<std::size_t, 8> extremes = Extremes(placed);
+    std::vector<std::uint8_t> keep(placed.size(), 1);
+    for (const std::size_t t : extremes) {
+      if (keep[t] != 0) corners.push_back(placed[t]);
+      keep[t] = 0;
     }
-    keep[t] = inside ? 0 : 1;
-  });
-  std::size_t kept = 0;
-  for (std::size_t t = 0; t < placed.size(); ++t) {
-    if (keep[t] != 0) placed[kept++] = placed[t];
+    if (extent < 0) {
+      double lox = placed[extremes[4]].x, hix = placed[extremes[0]].x;
+      double loy = placed[extremes[6]].y, hiy = placed[extremes[2]].y;
+      for (const Placed& c : corners) {
+        lox = std::min(lox, c.x), hix = std::max(hix, c.x);
+        loy = std::min(loy, c.y), hiy = std::max(hiy, c.y);
+      }
+      extent = std::max(hix - lox, hiy - loy);
+    }
+    // The polygon round the corners, counter-clockwise, as edges: a corner
+    // and the unit normal pointing inwards.
+    std::vector<Placed> sorted = corners;
+    std::sort(sorted.begin(), sorted.end(), [](const Placed& a, const Placed& b) {
+      return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.q < b.q;
+    });
+    const std::vector<std::int32_t> ring = HullChain(sorted);
+    const auto at = [&](std::int32_t q) {
+      return *std::find_if(sorted.begin(), sorted.end(), [&](const Placed& c) { return c.q == q; });
+    };
+    struct Edge {
+      double ux, uy, nx, ny;
+    };
+    std::vector<Edge> edges;
+    for (std::size_t e = 0; e < ring.size(); ++e) {
+      const Placed &u = at(ring[e]), &w = at(ring[(e + 1) % ring.size()]);
+      const double dx = w.x - u.x, dy = w.y - u.y, length = std::hypot(dx, dy);
+      if (length > 0) edges.push_back({u.x, u.y, -dy / length, dx / length});
+    }
+    // Each distance, from differences within twice the extent, is within a
+    // few units of 2^-52 of it.
+    const double margin = 0x1p-40 * extent;
+    if (edges.size() >= 3 && std::isfinite(margin)) {
+      ParallelLoop(placed.size(), [&](std::size_t t) {
+        const Placed& p = placed[t];
+        bool inside = true;
+        for (std::size_t e = 0; e < edges.size() && inside; ++e) {
+          const Edge& edge = edges[e];
+          inside = (p.x - edge.ux) * edge.nx + (p.y - edge.uy) * edge.ny > margin;
+        }
+        if (inside) keep[t] = 0;
+      });
+    }
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < placed.size(); ++t) {
+      if (keep[t] != 0) placed[kept++] = placed[t];
+    }
+    // After the first round, one that leaves most of the rest (a curve,
+    // nearly every position near the hull) ends it.
+    const bool little = 2 * kept > placed.size();
+    placed.resize(kept);
+    if (round > 0 && little) break;
   }
-  placed.resize(kept);
+  placed.insert(placed.end(), corners.begin() + static_cast<std::ptrdiff_t>(own), corners.end());
 }
 
 std::vector<std::int32_t> HullChain(const std::vector<Placed>& sorted) {
