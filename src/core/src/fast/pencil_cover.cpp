@@ -335,18 +335,7 @@ PencilCover::Verdict PencilCover::Judge(const Pair& pair) const {
       t2 = kBandGrowth * inner;
     }
   }
-  // Every band's power is at most the widest circle's, and the computed
-  // bounds only tighten as the power falls: where the rest of the pencil, up
-  // to t_max, is covered at that power, no circle of the class is open.
   Binding above, below;
-  {
-    const double top = PowerOutside(widest * (1 + 0x1p-50));
-    const auto [lo, hi] = Uncovered(l, r, o, t1, t_max, top);
-    if (!(lo < hi)) {
-      const auto [lo2, hi2] = Uncovered(l, r, o, -t_max, -t1, top);
-      if (!(lo2 < hi2)) return verdict;
-    }
-  }
   for (;;) {
     E radius = g_hi * (E{0.5} + t2) * (1 + kOneRounding);
     const bool last = radius >= E{widest} || t2 >= t_max;
