@@ -75,8 +75,9 @@ constexpr std::size_t kBatchedPartners = 1 << 14;
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
 
-// Longer lists of second corners are marked, not searched.
-constexpr std::size_t kMarkedSeconds = 1 << 12;
+// A list of second corners that holds more than this share of the
+// positions is marked, a byte a position, not searched.
+constexpr std::size_t kMarkedShare = 16;
 
 // The depths are found where the positions outnumber the hull's vertices by
 // more than this.
@@ -146,7 +147,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
   // A long list of second corners is looked up in a mark a position.
   std::vector<std::uint8_t> second;
-  if (seconds != nullptr && seconds->size() > kMarkedSeconds) {
+  if (seconds != nullptr && kMarkedShare * seconds->size() > positions.size()) {
     second.assign(positions.size(), 0);
     for (const std::int32_t q : *seconds) second[static_cast<std::size_t>(q)] = 1;
   }
@@ -248,7 +249,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           if (thin <= few.size()) {
             for (std::size_t t = 0; t < thin; ++t) evaluate(few[t]);
           } else if (any.Judge(pair).from < kInfinity) {
-            star.ForEachNearLine(r, kThinWindow, [&](std::size_t s) { evaluate(star.ids[s]); });
+            near_line(kThinWindow, evaluate);
           }
         } else if (any.Judge(pair).from < kInfinity) {
           if (!near_line(kThinWindow, evaluate)) return;
@@ -428,6 +429,8 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
           }
           if (!corner(i, std::move(plan))) gave_up = true;
         },
+        // Near the hull a corner's plan takes a pass over every position on
+        // one thread: a corner a task.
         partner_stars ? 16 : 1);
     if (gave_up) return false;
     std::sort(whole.begin(), whole.end());

@@ -66,8 +66,9 @@ class StripGrid {
   void ForEachCellNearLine(const TRealPoint& p, const TRealPoint& r, double half_width,
                            VisitCell&& visit) const;
 
-  // Builds the grid of `count` positions, the t-th with id `id(t)`, which
-  // may grow with t.
+  // Builds the grid of `count` positions, the t-th with id `id(t)`; where
+  // `increasing` (the ids grow with t), each cell's list comes out in order
+  // without a sort.
   template <class Id>
   void Build(const Positions& positions, std::size_t count, Id&& id, bool increasing);
   std::size_t Column(double x) const;
