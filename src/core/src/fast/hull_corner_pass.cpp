@@ -75,6 +75,9 @@ constexpr std::size_t kBatchedPartners = 1 << 14;
 // points: a few pairs' worth.
 constexpr std::size_t kThirdsPerPoint = 32;
 
+// Stars of every position, or of many, built side by side.
+constexpr std::size_t kWholeAtOnce = 2;
+
 // A list of second corners that holds more than this share of the
 // positions is marked, a byte a position, not searched.
 constexpr std::size_t kMarkedShare = 16;
@@ -436,9 +439,19 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
     std::sort(whole.begin(), whole.end());
     // Their plans are found again here: kept for the whole batch, partner
     // lists of any length could take a word a position each.
-    for (const std::int32_t i : whole) {
-      if (search.incumbent.Closed(i)) break;
-      if (!corner(i, plan_of(i))) return false;
+    // Two at a time: a star's walks and its sort leave most workers idle
+    // for a while, which the other star's pairs take up.
+    for (std::size_t t = 0; t < whole.size(); t += kWholeAtOnce) {
+      if (search.incumbent.Closed(whole[t])) break;
+      std::atomic<bool> failed{false};
+      ParallelLoop(
+          std::min(kWholeAtOnce, whole.size() - t),
+          [&](std::size_t u) {
+            const std::int32_t i = whole[t + u];
+            if (!search.incumbent.Closed(i) && !corner(i, plan_of(i))) failed = true;
+          },
+          1);
+      if (failed) return false;
     }
   }
   return settled(n);
