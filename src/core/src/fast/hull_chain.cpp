@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
+#include "fast/extremes.h"
 #include "fast/parallel_loop.h"
 
 namespace bestcircle::fast {
@@ -19,45 +21,6 @@ void SortPlaced(std::vector<Placed>& placed) {
     return a.q < b.q;  // +0 and -0
   });
 }
-
-namespace {
-
-// Where in `placed` the most extreme position in each of eight directions
-// is, counter-clockwise.
-std::array<std::size_t, 8> Extremes(const std::vector<Placed>& placed) {
-  constexpr std::array<std::array<double, 2>, 8> kDirections{
-      {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
-  constexpr std::size_t kChunks = 64;
-  const std::size_t per = (placed.size() + kChunks - 1) / kChunks;
-  std::array<std::array<std::size_t, 8>, kChunks> best{};
-  ParallelLoop(
-      kChunks,
-      [&](std::size_t c) {
-        const std::size_t begin = std::min(placed.size(), c * per);
-        const std::size_t end = std::min(placed.size(), begin + per);
-        if (begin == end) return;
-        best[c].fill(begin);
-        for (std::size_t t = begin; t < end; ++t) {
-          for (std::size_t d = 0; d < 8; ++d) {
-            const auto& [dx, dy] = kDirections[d];
-            const Placed& b = placed[best[c][d]];
-            if (dx * placed[t].x + dy * placed[t].y > dx * b.x + dy * b.y) best[c][d] = t;
-          }
-        }
-      },
-      1);
-  std::array<std::size_t, 8> extreme{};
-  for (std::size_t c = 0; c < kChunks && c * per < placed.size(); ++c) {
-    for (std::size_t d = 0; d < 8; ++d) {
-      const auto& [dx, dy] = kDirections[d];
-      const Placed &p = placed[best[c][d]], &b = placed[extreme[d]];
-      if (dx * p.x + dy * p.y > dx * b.x + dy * b.y) extreme[d] = best[c][d];
-    }
-  }
-  return extreme;
-}
-
-}  // namespace
 
 void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also) {
   constexpr std::size_t kFew = 1 << 12;
@@ -71,7 +34,9 @@ void DropInsideOctagon(std::vector<Placed>& placed, std::span<const Placed> also
   // `also`, which bounds every difference below.
   double extent = -1;
   for (int round = 0; round < kRounds && placed.size() >= kFew; ++round) {
-    const std::array<std::size_t, 8> extremes = Extremes(placed);
+    const std::array<std::size_t, 8> extremes = MostExtreme(placed.size(), [&](std::size_t t) {
+      return std::pair{placed[t].x, placed[t].y};
+    });
     std::vector<std::uint8_t> keep(placed.size(), 1);
     for (const std::size_t t : extremes) {
       if (keep[t] != 0) corners.push_back(placed[t]);

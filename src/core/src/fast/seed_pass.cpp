@@ -1,57 +1,18 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bestcircle/circle.h"
+#include "fast/extremes.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 
 namespace bestcircle::fast {
 namespace {
-
-// The positions farthest out along X, Y and the two diagonals, both ways.
-std::array<std::int32_t, 8> ExtremePositions(const Positions& positions) {
-  struct Extremes {
-    std::array<double, 8> value;
-    std::array<std::int32_t, 8> q;
-  };
-  const auto along = [](const TRealPoint& p, std::size_t d) {
-    const double v[4] = {p.X, p.Y, p.X + p.Y, p.X - p.Y};
-    return d % 2 == 0 ? v[d / 2] : -v[d / 2];
-  };
-  // The farther one in direction d, and of two as far the lower position,
-  // whatever order the parts are joined in.
-  const auto keep = [](Extremes& best, std::size_t d, double v, std::int32_t q) {
-    if (v > best.value[d] || (v == best.value[d] && q < best.q[d])) {
-      best.value[d] = v;
-      best.q[d] = q;
-    }
-  };
-  Extremes none;
-  none.value.fill(-kInfinity);
-  none.q.fill(0);
-  const Extremes found = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, positions.size()), none,
-      [&](const tbb::blocked_range<std::size_t>& r, Extremes best) {
-        for (std::size_t q = r.begin(); q != r.end(); ++q) {
-          for (std::size_t d = 0; d < 8; ++d) {
-            keep(best, d, along(positions.xy[q], d), static_cast<std::int32_t>(q));
-          }
-        }
-        return best;
-      },
-      [&](Extremes a, const Extremes& b) {
-        for (std::size_t d = 0; d < 8; ++d) keep(a, d, b.value[d], b.q[d]);
-        return a;
-      });
-  return found.q;
-}
 
 struct Seed {
   std::size_t sampled;
@@ -148,8 +109,12 @@ void SeedIncumbent(const Search& search) {
   const auto n = static_cast<std::int64_t>(positions.point_count());
   if (!best || 4 * (n - 3 - best->count) > n) {
     seeds.clear();
-    for (const std::int32_t q : ExtremePositions(positions)) {
-      seeds.push_back(positions.FirstIndex(q));
+    // The positions farthest out along X, Y and the two diagonals, both ways.
+    const auto extremes = MostExtreme(positions.size(), [&](std::size_t q) {
+      return std::pair{positions.xy[q].X, positions.xy[q].Y};
+    });
+    for (const std::size_t q : extremes) {
+      seeds.push_back(positions.FirstIndex(static_cast<std::int32_t>(q)));
     }
     std::sort(seeds.begin(), seeds.end());
     seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
