@@ -126,14 +126,18 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   // Only pairs of step `first` or more can have p as a corner, and of the
   // step of the other corner or more: a deep first corner looks at few
   // positions near its X in each list.
+  // The entries of a list sorted by X whose X lies in [lo, hi].
+  using It = std::vector<Placed>::const_iterator;
+  const auto band = [](It begin, It end, double lo, double hi) {
+    const auto from = std::lower_bound(begin, end, Placed{lo, -1});
+    return std::pair{
+        from, std::upper_bound(from, end, Placed{hi, std::numeric_limits<std::int32_t>::max()})};
+  };
   const auto within = [&](int step, double reach) {
     const auto s = static_cast<std::size_t>(step);
-    const auto begin = by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s]);
-    const auto end = by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]);
-    const auto from = std::lower_bound(begin, end, Placed{p.X - reach, -1});
-    const auto to =
-        std::upper_bound(from, end, Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
-    return std::pair{from, to};
+    return band(by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s]),
+                by_step_.cbegin() + static_cast<std::ptrdiff_t>(step_start_[s + 1]), p.X - reach,
+                p.X + reach);
   };
   // Where p is too deep for small circles, and the pair's margin is that of
   // nearly every pair, the pair's line must nearly support the hull.
@@ -181,22 +185,16 @@ std::optional<std::vector<std::int32_t>> CornerReach::Partners(std::int32_t a,
   };
   // Positions at p's own X pair with it only at steps up to one_x_step_: a
   // deeper p skips them (many, where X is rounded to centimetres).
-  using It = std::vector<Placed>::const_iterator;
   const bool skip_own_x = first > one_x_step_;
   const auto own_x = [&](It from, It to) {
-    if (!skip_own_x) return std::pair{to, to};
-    const auto lo = std::lower_bound(from, to, Placed{p.X, -1});
-    return std::pair{
-        lo, std::upper_bound(lo, to, Placed{p.X, std::numeric_limits<std::int32_t>::max()})};
+    return skip_own_x ? band(from, to, p.X, p.X) : std::pair{to, to};
   };
   // The widest band, that of the least step: where it holds few positions,
   // each is looked at with its own step's band, and the steps' lists are
   // not searched one by one.
   {
     const double reach = ReachBelow(least_with(0));
-    const auto from = std::lower_bound(by_x_.cbegin(), by_x_.cend(), Placed{p.X - reach, -1});
-    const auto to = std::upper_bound(from, by_x_.cend(),
-                                     Placed{p.X + reach, std::numeric_limits<std::int32_t>::max()});
+    const auto [from, to] = band(by_x_.cbegin(), by_x_.cend(), p.X - reach, p.X + reach);
     const auto [skip_from, skip_to] = own_x(from, to);
     if ((to - from) - (skip_to - skip_from) <= kFewInBand) {
       for (const auto& [begin, end] : {std::pair{from, skip_from}, std::pair{skip_to, to}}) {
