@@ -179,6 +179,99 @@ TEST(PencilCoverAlongTest, NeverRulesOutACircleThatHoldsPointsBeyondTheChord) {
   EXPECT_GT(along, 10);
 }
 
+// A third corner next to the second, as the first corner sees it, makes a
+// thin triple whose circle is no larger than the set: its own radius bound
+// gives it a centre's error far below that of every triple of its lambda, so
+// a witness just outside the circle rules it out, and one just inside never
+// does.
+struct CloseThirds {
+  const char* name;
+  double radius, offset;
+  double gap;      // the angle between the second and the third corner
+  double outside;  // how far, relative to the radius, the witnesses lie off it
+};
+
+class PencilCoverCloseThirdTest : public ::testing::TestWithParam<CloseThirds> {};
+
+TEST_P(PencilCoverCloseThirdTest, RulesOutByTheTriplesOwnRadius) {
+  const CloseThirds& c = GetParam();
+  const auto on = [&](double angle, double scale) {
+    return TRealPoint{c.offset + c.radius * scale * std::cos(angle),
+                      c.offset + c.radius * scale * std::sin(angle)};
+  };
+  const TRealPoint a = on(0.3, 1), j = on(2.1, 1), k = on(2.1 + c.gap, 1);
+  std::vector<TRealPoint> points{a, j, k};
+  for (const double angle : {1.0, 3.5, 4.4, 5.9}) points.push_back(on(angle, 1));
+  const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+  const SetFacts set = StudySet(positions);
+  const PencilCover cover(set, AnyLambda());
+  ASSERT_TRUE(CircleThrough(a, j, k));
+  for (const double angle : {1.0, 3.5, 4.4, 5.9}) {
+    const TRealPoint out = on(angle, 1 + c.outside), in = on(angle, 1 - c.outside);
+    const std::vector<const TRealPoint*> beyond{&out}, within{&in};
+    EXPECT_TRUE(cover.RulesOutThird(a, j, k, beyond)) << "witness at " << angle;
+    EXPECT_FALSE(cover.RulesOutThird(a, j, k, within)) << "witness at " << angle;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Circles, PencilCoverCloseThirdTest,
+                         ::testing::Values(CloseThirds{"UnitCircle", 1, 0, 1e-5, 1e-9},
+                                           CloseThirds{"HalfUnitInTheSquare", 0.5, 0.5, 3e-6, 2e-9},
+                                           CloseThirds{"MetresFarOut", 2000, 5e5, 1e-5, 1e-8}),
+                         [](const ::testing::TestParamInfo<CloseThirds>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Thin triples whose last two corners lie close together on jittered
+// circles: every witness the routine's circle counts inside, with or without
+// the third corner itself, leaves the triple open.
+TEST(PencilCoverCloseThirdSweepTest, NeverRulesOutACircleThatHoldsItsWitnesses) {
+  std::mt19937_64 rng(2026);
+  std::int64_t checked = 0, thin = 0, near_edge = 0;
+  for (const NearCircle& c : {NearCircle{"", 1, 0, 1e-9, 0}, NearCircle{"", 0.5, 0.5, 1e-12, 0},
+                              NearCircle{"", 2000, 5e5, 1e-7, 0.01}}) {
+    for (int s = 0; s < 40; ++s) {
+      std::vector<TRealPoint> points = Generate(c, 12, rng);
+      // A third corner just beside the second, as the first sees it.
+      const double from = std::atan2(points[1].Y - c.offset, points[1].X - c.offset);
+      const double gap = std::ldexp(1.0, -12 - static_cast<int>(rng() % 16));
+      const double r = c.radius * (1 + c.jitter * (2 * Unit(rng) - 1));
+      points.push_back({c.offset + r * std::cos(from + gap), c.offset + r * std::sin(from + gap)});
+      const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+      const SetFacts set = StudySet(positions);
+      const PencilCover cover(set, AnyLambda());
+      const TRealPoint &a = points[0], &j = points[1], &k = points.back();
+      const auto circle = CircleThrough(a, j, k);
+      if (!circle) continue;
+      if (EstimateTriple(a, j, k).LambdaBound() > 0x1p8) ++thin;
+      std::vector<const TRealPoint*> inside;
+      for (std::size_t m = 2; m + 1 < points.size(); ++m) {
+        if (StrictlyInside(*circle, points[m])) inside.push_back(&points[m]);
+      }
+      ASSERT_FALSE(cover.RulesOutThird(a, j, k, inside)) << "set " << s;
+      inside.push_back(&k);
+      ASSERT_FALSE(cover.RulesOutThird(a, j, k, inside)) << "set " << s;
+      // Points just inside the routine's circle, where its rounding decides.
+      for (int e = 30; e <= 52; ++e) {
+        for (double angle = 0.1; angle < 6.2; angle += 0.25) {
+          const double depth = circle->R * (1 - std::ldexp(1.0, -e));
+          const TRealPoint w{circle->Xc + depth * std::cos(angle),
+                             circle->Yc + depth * std::sin(angle)};
+          if (!StrictlyInside(*circle, w)) continue;
+          const std::vector<const TRealPoint*> near{&w};
+          ASSERT_FALSE(cover.RulesOutThird(a, j, k, near)) << "set " << s << ", depth 2^-" << e;
+          ++near_edge;
+        }
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  // Else the triples are not the thin ones the radius bound is for.
+  EXPECT_GT(thin, checked / 2);
+  EXPECT_GT(near_edge, 10 * checked);
+}
+
 INSTANTIATE_TEST_SUITE_P(NearCircles, PencilCoverTest,
                          ::testing::Values(NearCircle{"OnTheUnitCircle", 1, 0, 0, 0},
                                            NearCircle{"Jitter1e15", 1, 0, 1e-15, 0},

@@ -34,9 +34,9 @@ double Orientation(const Image& p, const Image& q, const Image& r) {
 // before it, so each is a vertex of the chain of those before it and itself,
 // and its neighbour there is the witness on that side. `turn` is the sign a
 // kept vertex makes with the two around it; `down` walks back from the last.
-void NearChainNeighbours(const std::vector<Image>& images, bool down, double turn,
-                         const std::vector<std::int32_t>& ids, std::size_t slot,
-                         std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
+void NearChainNeighbours(const FillLater<Image>& images, bool down, double turn,
+                         const FillLater<std::int32_t>& ids, std::size_t slot,
+                         FillLater<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
   std::vector<std::size_t> chain;
   const std::size_t m = images.size();
   const std::stop_token* const stop = CurrentStop();
@@ -56,11 +56,11 @@ void NearChainNeighbours(const std::vector<Image>& images, bool down, double tur
 // For each entry in turn, the hull vertex farthest in one direction, the
 // line from a to the entry turned by `turn`: as the entries go round
 // counter-clockwise, so does that direction, and the vertex moves forward
-// along the hull. `offsets` are the hull's vertices less a, in hull order.
-void FarthestVertices(const Positions& positions, const TRealPoint& a,
-                      const std::vector<std::int32_t>& ids, const std::vector<std::int32_t>& hull,
-                      const std::vector<Image>& offsets, double turn, std::size_t slot,
-                      std::vector<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
+// along the hull. `offsets` are the hull's vertices less a, in hull order,
+// `lines` the entries less a, in the star's order: both read in sequence.
+void FarthestVertices(const FillLater<Image>& lines, const std::vector<std::int32_t>& hull,
+                      const FillLater<Image>& offsets, double turn, std::size_t slot,
+                      FillLater<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
   const std::size_t h = offsets.size();
   if (h == 0) return;
   const double c = std::cos(turn), s = std::sin(turn);
@@ -69,10 +69,9 @@ void FarthestVertices(const Positions& positions, const TRealPoint& a,
   };
   std::size_t at = 0;
   const std::stop_token* const stop = CurrentStop();
-  for (std::size_t r = 0; r < ids.size(); ++r) {
+  for (std::size_t r = 0; r < lines.size(); ++r) {
     if ((r + 1) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
-    const TRealPoint& j = positions.xy[static_cast<std::size_t>(ids[r])];
-    const double gx = j.X - a.X, gy = j.Y - a.Y;
+    const double gx = lines[r].x, gy = lines[r].y;
     const double dx = c * gx - s * gy, dy = s * gx + c * gy;
     if (r == 0) {
       for (std::size_t v = 1; v < h; ++v) {
@@ -98,6 +97,26 @@ std::pair<std::size_t, std::size_t> CornerStar::Between(double lo, double hi) co
   const auto last = std::upper_bound(first, angle.end(), hi);
   return {static_cast<std::size_t>(first - angle.begin()),
           static_cast<std::size_t>(last - angle.begin())};
+}
+
+std::pair<std::size_t, std::size_t> CornerStar::Around(std::size_t r, double lo, double hi) const {
+  // A few steps either side, then a search of the rest of that side.
+  constexpr int kSteps = 8;
+  std::size_t first = r;
+  for (int k = 0; k < kSteps && first > 0 && angle[first - 1] >= lo; ++k) --first;
+  if (first > 0 && angle[first - 1] >= lo) {
+    first = static_cast<std::size_t>(
+        std::lower_bound(angle.begin(), angle.begin() + static_cast<std::ptrdiff_t>(first), lo) -
+        angle.begin());
+  }
+  std::size_t last = r + 1;
+  for (int k = 0; k < kSteps && last < angle.size() && angle[last] <= hi; ++k) ++last;
+  if (last < angle.size() && angle[last] <= hi) {
+    last = static_cast<std::size_t>(
+        std::upper_bound(angle.begin() + static_cast<std::ptrdiff_t>(last), angle.end(), hi) -
+        angle.begin());
+  }
+  return {first, last};
 }
 
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
@@ -138,12 +157,15 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
     star.angle[t] = std::min(turned, std::nextafter(kTurn, 0.0));
   });
   star.cone = star.angle.back() <= std::numbers::pi - kNarrowerBy;
-  // The images under inversion about a, in units of the span.
-  std::vector<Image> images(m - 1);
+  // The images under inversion about a, in units of the span, and the
+  // entries less a: the walks below read them in order, where the
+  // positions by id would be read all over memory.
+  FillLater<Image> images(m - 1), lines(m - 1);
   const double unit = 1 / span;
   ParallelLoop(m - 1, [&](std::size_t t) {
     const TRealPoint& w = positions.xy[static_cast<std::size_t>(star.ids[t])];
-    const double ux = (w.X - p.X) * unit, uy = (w.Y - p.Y) * unit;
+    lines[t] = {w.X - p.X, w.Y - p.Y};
+    const double ux = lines[t].x * unit, uy = lines[t].y * unit;
     const double u2 = ux * ux + uy * uy;
     images[t] = {ux / u2, uy / u2};
   });
@@ -154,7 +176,7 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
   // counter-clockwise.
   // Farthest from the line on either side, and behind a. Each walk fills
   // its own witness of every entry: the seven run side by side.
-  std::vector<Image> offsets(hull.size());
+  FillLater<Image> offsets(hull.size());
   ParallelLoop(hull.size(), [&](std::size_t v) {
     const TRealPoint& w = positions.xy[static_cast<std::size_t>(hull[v])];
     offsets[v] = {w.X - p.X, w.Y - p.Y};
@@ -167,7 +189,7 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
         if (w < 2) {
           NearChainNeighbours(images, w == 0, w == 0 ? 1 : -1, star.ids, w, star.witnesses);
         } else {
-          FarthestVertices(positions, p, star.ids, hull, offsets, turns[w - 2], w, star.witnesses);
+          FarthestVertices(lines, hull, offsets, turns[w - 2], w, star.witnesses);
         }
       },
       1);

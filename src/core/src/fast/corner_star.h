@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fast/positions.h"
+#include "fast/uninitialized.h"
 
 // The other positions as one first corner a sees them, by angle, with a few
 // witnesses for each: positions that lie outside most circles through a and
@@ -28,10 +29,12 @@ namespace bestcircle::fast {
 struct CornerStar {
   static constexpr std::size_t kWitnesses = 7;
 
-  std::vector<std::int32_t> ids;  // the other positions, counter-clockwise
-  std::vector<double> angle;      // of each, from the first, in [0, 2 pi)
+  // Filled by parallel loops: a star of every position holds tens of bytes
+  // a position, which zeroing first on one thread would cost as much again.
+  FillLater<std::int32_t> ids;  // the other positions, counter-clockwise
+  FillLater<double> angle;      // of each, from the first, in [0, 2 pi)
   // Per entry, its witnesses; -1 where there is none.
-  std::vector<std::array<std::int32_t, kWitnesses>> witnesses;
+  FillLater<std::array<std::int32_t, kWitnesses>> witnesses;
   // Whether every entry lies within a half-turn less kNarrowerBy of the first.
   bool cone = false;
 
@@ -45,6 +48,10 @@ struct CornerStar {
  private:
   // The entries whose angle lies in [lo, hi]: [first, last).
   std::pair<std::size_t, std::size_t> Between(double lo, double hi) const;
+  // The same for an interval that holds entry r's angle: most windows about
+  // an entry's own line hold a few entries beside it, found without a
+  // search over the whole star.
+  std::pair<std::size_t, std::size_t> Around(std::size_t r, double lo, double hi) const;
 };
 
 // Empty for fewer than two positions. `hull` is the positions' hull chain,
@@ -93,8 +100,10 @@ void CornerStar::ForEachNearLine(std::size_t r, double half_width, Each&& each) 
     const double centre = at + m * kHalfTurn;
     const double lo = centre - half_width, hi = centre + half_width;
     if (hi < 0 || lo >= kTurn) continue;
-    const auto [first, last] = Between(lo, hi);
-    const auto [thin_first, thin_last] = Between(centre - kSurelyThin, centre + kSurelyThin);
+    const double thin_lo = centre - kSurelyThin, thin_hi = centre + kSurelyThin;
+    const auto [first, last] = m == 0 ? Around(r, lo, hi) : Between(lo, hi);
+    const auto [thin_first, thin_last] =
+        m == 0 ? Around(r, thin_lo, thin_hi) : Between(thin_lo, thin_hi);
     for (std::size_t s = first; s < thin_first; ++s) {
       if (s != r) each(s);
     }

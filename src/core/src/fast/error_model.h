@@ -97,6 +97,16 @@ inline TripleEstimate EstimateTriple(const TRealPoint& p1, const TRealPoint& p2,
   return e;
 }
 
+// An upper bound on the exact circle's radius R* = lambda* |p3 - p2| (the
+// sides' product over four times the area, which is |D*|), from a bound on
+// lambda* such as LambdaBound's: each difference of p3 - p2 is within 2^-53
+// of its exact value, the rest adds a few roundings. Far below lambda S
+// where the last two corners lie close together.
+inline double CircumradiusBound(double lambda, const TRealPoint& p2, const TRealPoint& p3) {
+  const double cx = p3.X - p2.X, cy = p3.Y - p2.Y;
+  return RoundUp(lambda * std::sqrt(cx * cx + cy * cy) * (1 + 0x1p-50));
+}
+
 // The bounding box of some points, and the coarsest binary grid they lie on:
 // every coordinate is an integer multiple of 2^grain.
 struct BinaryGrid : Box {

@@ -48,9 +48,11 @@ namespace {
 
 // The half-width of the thin windows, as an angle at the first corner.
 constexpr double kThinWindow = 0x1p-16;
-// Up to this many third corners in a pair's thin windows are tried without
-// judging the pair's circles of every lambda first.
-constexpr std::size_t kFewThinThirds = 4;
+// Up to this many third corners in a pair's thin windows are tried one by
+// one, without judging the pair's circles of every lambda first: on a curve
+// most of them lie next to the second corner, where their own circles are
+// no larger than the set and their own bounds settle them.
+constexpr std::size_t kFewThinThirds = 64;
 // What the first corners may take, in stars of every position, before the
 // pass leaves the set to the others.
 constexpr int kMostFirstCorners = 64;
@@ -77,6 +79,9 @@ constexpr std::size_t kThirdsPerPoint = 32;
 
 // Stars of every position, or of many, built side by side.
 constexpr std::size_t kWholeAtOnce = 2;
+// The plans of such stars are kept from the batch's pass over its corners
+// while they hold at most this many words a position.
+constexpr std::size_t kKeptPlanWords = 2;
 
 // A list of second corners that holds more than this share of the
 // positions is marked, a byte a position, not searched.
@@ -406,14 +411,24 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   };
   // Corners with short lists go many at a time; stars of every position, or
   // of many, each on every worker, one after another: each holds a few words
-  // a position.
+  // a position. Those corners keep the plan the batch's pass found while the
+  // plans kept hold few words beside the positions; the rest find theirs
+  // again when their turn comes.
   std::vector<std::int32_t> whole;
+  // Each kept plan, by corner; sorting the corners leaves them in place.
+  std::vector<std::pair<std::int32_t, CornerPlan>> kept;
+  std::size_t kept_words = 0;
   std::mutex whole_lock;
+  const auto words_of = [](const CornerPlan& plan) {
+    return (plan.seconds ? plan.seconds->size() : 0) + (plan.near ? plan.near->size() : 0);
+  };
   for (std::int32_t begin = 0, size = partner_stars ? kFirstBatch : kFirstBatchNearHull;
        begin < n - 2; begin += size, size = std::min(2 * size, kLastBatch)) {
     if (settled(begin)) return true;
     const std::int32_t end = std::min(n - 2, begin + size);
     whole.clear();
+    kept.clear();
+    kept_words = 0;
     ParallelLoop(
         static_cast<std::size_t>(end - begin),
         [&](std::size_t t) {
@@ -428,6 +443,12 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
           if (!plan.Star() || plan.Star()->size() > kBatchedPartners) {
             const std::lock_guard<std::mutex> hold(whole_lock);
             whole.push_back(i);
+            // A plan without lists costs nothing to find again.
+            const std::size_t words = words_of(plan);
+            if (words > 0 && kept_words + words <= kKeptPlanWords * positions.size()) {
+              kept_words += words;
+              kept.emplace_back(i, std::move(plan));
+            }
             return;
           }
           if (!corner(i, std::move(plan))) gave_up = true;
@@ -437,8 +458,17 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
         partner_stars ? 16 : 1);
     if (gave_up) return false;
     std::sort(whole.begin(), whole.end());
-    // Their plans are found again here: kept for the whole batch, partner
-    // lists of any length could take a word a position each.
+    // The kept plans stay where they are; their corners are sorted beside.
+    std::vector<std::pair<std::int32_t, std::size_t>> kept_at(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) kept_at[k] = {kept[k].first, k};
+    std::sort(kept_at.begin(), kept_at.end());
+    const auto plan_kept = [&](std::int32_t i) {
+      const auto it = std::lower_bound(kept_at.begin(), kept_at.end(),
+                                       std::pair<std::int32_t, std::size_t>{i, 0});
+      return it != kept_at.end() && it->first == i
+                 ? std::optional<CornerPlan>(std::move(kept[it->second].second))
+                 : std::optional<CornerPlan>{};
+    };
     // Two at a time: a star's walks and its sort leave most workers idle
     // for a while, which the other star's pairs take up.
     for (std::size_t t = 0; t < whole.size(); t += kWholeAtOnce) {
@@ -448,7 +478,9 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
           std::min(kWholeAtOnce, whole.size() - t),
           [&](std::size_t u) {
             const std::int32_t i = whole[t + u];
-            if (!search.incumbent.Closed(i) && !corner(i, plan_of(i))) failed = true;
+            if (search.incumbent.Closed(i)) return;
+            std::optional<CornerPlan> plan = plan_kept(i);
+            if (!corner(i, plan ? std::move(*plan) : plan_of(i))) failed = true;
           },
           1);
       if (failed) return false;

@@ -29,6 +29,9 @@ constexpr E kOneRounding = 0x1p-60L;  // a few extended roundings, with room
 constexpr double kInnerRadii = 64;
 // How much wider each band's t is than the one before.
 constexpr E kBandGrowth = 4;
+// A third corner's own radius bound is worth a second look where it is
+// below this share of lambda S.
+constexpr double kTighterRadius = 0x1p-4;
 
 // A point's power with respect to the pencil's circle of t, alpha - cross2 t,
 // as computed, with its arithmetic's bounds.
@@ -408,10 +411,27 @@ bool PencilCover::RulesOutThird(const Pair& pair, const TRealPoint& k) const {
   const TRealPoint &a = pair.a_, &j = pair.j_;
   if (a.X == j.X) return false;
   const double amplification = Amplification(a, j);
-  double lambda = EstimateTriple(a, j, k).LambdaBound();
-  if (!(lambda < kInfinity)) lambda = AnyLambda();
-  const CornerBounds& bounds = BoundsUpTo(lambda, amplification);
+  const double estimated = EstimateTriple(a, j, k).LambdaBound();
+  // A thin triple whose last two corners lie close together has a circle
+  // far smaller than lambda S, and so a far smaller centre's error: the third
+  // corners near the second, on the same side of the first, are most of the
+  // thin ones on a curve. Every bound grows with lambda, the amplification
+  // and the radius, so the triple's own are the tighter.
+  if (estimated < kInfinity) {
+    const double radius = CircumradiusBound(estimated, j, k);
+    if (radius < kTighterRadius * estimated * set_.span) {
+      return RulesOutThirdWith(
+          pair, k, BoundsFor(set_, {Bisector::kFirstPair, estimated, amplification, radius}));
+    }
+  }
+  const double lambda = estimated < kInfinity ? estimated : AnyLambda();
+  return RulesOutThirdWith(pair, k, BoundsUpTo(lambda, amplification));
+}
+
+bool PencilCover::RulesOutThirdWith(const Pair& pair, const TRealPoint& k,
+                                    const CornerBounds& bounds) const {
   if (!std::isfinite(bounds.radius)) return false;
+  const TRealPoint& a = pair.a_;
   const E gx = pair.gx_, gy = pair.gy_, g = pair.g_;
   const auto t = RoutineT(a, gx, gy, g, k, bounds.centre_error);
   if (!t) return false;

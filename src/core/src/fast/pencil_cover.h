@@ -103,6 +103,8 @@ class PencilCover {
   bool RulesOutThird(const Pair& pair, const TRealPoint& k) const;
 
  private:
+  // RulesOutThird with the bounds of a class that holds the triple.
+  bool RulesOutThirdWith(const Pair& pair, const TRealPoint& k, const CornerBounds& bounds) const;
   // The least power, with respect to a circle of the pencil of radius up to
   // `radius`, of a point that is certainly not counted inside the routine's
   // circle near it: m (2 R + m), m the pencil margin.
