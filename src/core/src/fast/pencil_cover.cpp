@@ -43,7 +43,9 @@ struct Power {
 Power PowerOf(const TRealPoint& a, E gx, E gy, E g, const TRealPoint& w) {
   const E ux = E{w.X} - E{a.X}, uy = E{w.Y} - E{a.Y};
   const E u2 = ux * ux + uy * uy;
-  const E u = std::sqrt(u2);
+  // |u| within a factor sqrt(2), from above: the slacks need no more, and a
+  // witness's square root cost as much as the rest of its measure.
+  const E u = std::fabs(ux) + std::fabs(uy);
   return {u2 - (ux * gx + uy * gy), 2 * (gx * uy - gy * ux), kArithmetic * (u2 + u * g) * 2,
           kArithmetic * u * g * 2};
 }
