@@ -63,7 +63,7 @@ constexpr TableFamily kTableFamilies[] = {
     {Family::kCocircularHull, false}, {Family::kSlopedLines, false},
     {Family::kUtmCluster, true},      {Family::kCircleJitter1e8, true},
     {Family::kCircleJitter1e4, true}, {Family::kMetreArc, false},
-    {Family::kSlopedMetres, false},
+    {Family::kSlopedMetres, false},   {Family::kKerbAndArc, false},
 };
 
 struct Options {

@@ -65,11 +65,11 @@ constexpr double kSecondsOnlyStar = 0x1p-3;
 // How far from a second corner's line, as seen from the first, the star
 // near the supporting lines holds every position: the thin windows.
 constexpr double kStarWindow = kThinWindow;
-// First corners go in batches, the first small, each twice the last.
-constexpr std::int32_t kFirstBatch = 256;
-// Near the hull each first corner's lists take a pass over every position:
-// fewer go first.
-constexpr std::int32_t kFirstBatchNearHull = 32;
+// First corners go in batches, the first small, each twice the last: a
+// batch runs its corners side by side, and where the winner's comes early
+// but most cost a star of every position (a kerb and an arc), a large first
+// batch spends the pass's budget on corners after the winner's.
+constexpr std::int32_t kFirstBatch = 32;
 constexpr std::int32_t kLastBatch = 1 << 16;
 // Partner lists up to this long are taken many at a time.
 constexpr std::size_t kBatchedPartners = 1 << 14;
@@ -422,8 +422,8 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   const auto words_of = [](const CornerPlan& plan) {
     return (plan.seconds ? plan.seconds->size() : 0) + (plan.near ? plan.near->size() : 0);
   };
-  for (std::int32_t begin = 0, size = partner_stars ? kFirstBatch : kFirstBatchNearHull;
-       begin < n - 2; begin += size, size = std::min(2 * size, kLastBatch)) {
+  for (std::int32_t begin = 0, size = kFirstBatch; begin < n - 2;
+       begin += size, size = std::min(2 * size, kLastBatch)) {
     if (settled(begin)) return true;
     const std::int32_t end = std::min(n - 2, begin + size);
     whole.clear();
