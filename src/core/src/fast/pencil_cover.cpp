@@ -29,8 +29,9 @@ constexpr E kOneRounding = 0x1p-60L;  // a few extended roundings, with room
 constexpr double kInnerRadii = 64;
 // How much wider each band's t is than the one before.
 constexpr E kBandGrowth = 4;
-// A third corner's own radius bound is worth a second look where it is
-// below this share of lambda S.
+// A triple's own class, with its radius bound, is used where that bound is
+// below this share of lambda S; elsewhere the table's classes by powers of
+// two bound it about as tightly, and cost a lookup.
 constexpr double kTighterRadius = 0x1p-4;
 
 // A point's power with respect to the pencil's circle of t, alpha - cross2 t,
