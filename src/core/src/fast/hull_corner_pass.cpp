@@ -414,9 +414,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   // a position. Those corners keep the plan the batch's pass found while the
   // plans kept hold few words beside the positions; the rest find theirs
   // again when their turn comes.
-  std::vector<std::int32_t> whole;
-  // Each kept plan, by corner; sorting the corners leaves them in place.
-  std::vector<std::pair<std::int32_t, CornerPlan>> kept;
+  // Each such corner with the slot of its kept plan, or kNotKept.
+  constexpr std::size_t kNotKept = ~std::size_t{0};
+  std::vector<std::pair<std::int32_t, std::size_t>> whole;
+  std::vector<CornerPlan> kept;
   std::size_t kept_words = 0;
   std::mutex whole_lock;
   const auto words_of = [](const CornerPlan& plan) {
@@ -442,13 +443,15 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
           if (plan.seconds && plan.seconds->empty()) return;  // too deep for every pair
           if (!plan.Star() || plan.Star()->size() > kBatchedPartners) {
             const std::lock_guard<std::mutex> hold(whole_lock);
-            whole.push_back(i);
             // A plan without lists costs nothing to find again.
             const std::size_t words = words_of(plan);
+            std::size_t slot = kNotKept;
             if (words > 0 && kept_words + words <= kKeptPlanWords * positions.size()) {
               kept_words += words;
-              kept.emplace_back(i, std::move(plan));
+              slot = kept.size();
+              kept.push_back(std::move(plan));
             }
+            whole.emplace_back(i, slot);
             return;
           }
           if (!corner(i, std::move(plan))) gave_up = true;
@@ -457,30 +460,19 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
         // one thread: a corner a task.
         partner_stars ? 16 : 1);
     if (gave_up) return false;
+    // By corner; the kept plans stay where they are.
     std::sort(whole.begin(), whole.end());
-    // The kept plans stay where they are; their corners are sorted beside.
-    std::vector<std::pair<std::int32_t, std::size_t>> kept_at(kept.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) kept_at[k] = {kept[k].first, k};
-    std::sort(kept_at.begin(), kept_at.end());
-    const auto plan_kept = [&](std::int32_t i) {
-      const auto it = std::lower_bound(kept_at.begin(), kept_at.end(),
-                                       std::pair<std::int32_t, std::size_t>{i, 0});
-      return it != kept_at.end() && it->first == i
-                 ? std::optional<CornerPlan>(std::move(kept[it->second].second))
-                 : std::optional<CornerPlan>{};
-    };
     // Two at a time: a star's walks and its sort leave most workers idle
     // for a while, which the other star's pairs take up.
     for (std::size_t t = 0; t < whole.size(); t += kWholeAtOnce) {
-      if (search.incumbent.Closed(whole[t])) break;
+      if (search.incumbent.Closed(whole[t].first)) break;
       std::atomic<bool> failed{false};
       ParallelLoop(
           std::min(kWholeAtOnce, whole.size() - t),
           [&](std::size_t u) {
-            const std::int32_t i = whole[t + u];
+            const auto [i, slot] = whole[t + u];
             if (search.incumbent.Closed(i)) return;
-            std::optional<CornerPlan> plan = plan_kept(i);
-            if (!corner(i, plan ? std::move(*plan) : plan_of(i))) failed = true;
+            if (!corner(i, slot != kNotKept ? std::move(kept[slot]) : plan_of(i))) failed = true;
           },
           1);
       if (failed) return false;
