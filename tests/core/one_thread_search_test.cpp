@@ -1,19 +1,24 @@
 // Where worker threads cannot start, the search runs on the calling thread
 // alone; these tests hold it to the result it gives on all threads.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -24,6 +29,13 @@
 
 namespace bestcircle {
 namespace {
+
+// The sanitizers' shadow memory needs an unlimited address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
@@ -161,6 +173,55 @@ TEST(ParallelFailureTest, EndsTheProcessWhereAsked) {
             0);
       },
       ::testing::ExitedWithCode(3), "");
+}
+
+// The address space this process holds now, in bytes.
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    rlim_t kibibytes = 0;
+    if (fields >> name >> kibibytes && name == "VmSize:") return kibibytes << 10;
+  }
+  return 0;
+}
+
+// Runs with room for a few workers, then with no limit, and ends the process
+// with 0 when oneTBB was held to the workers that started and then freed:
+// the demand one run leaves behind, added to the next run's, must not make it
+// start a worker in the middle of that run, where a failure to start it ends
+// the process.
+[[noreturn]] void HoldToTheWorkersThatStarted() {
+  rlimit unlimited{};
+  getrlimit(RLIMIT_AS, &unlimited);
+  // Each worker takes a stack and reserves a malloc arena of 64 MiB.
+  const rlimit room{AddressSpaceInUse() + (rlim_t{200} << 20), unlimited.rlim_max};
+  setrlimit(RLIMIT_AS, &room);
+  // A busy machine may bring a worker after the wait for it; a later call
+  // counts it.
+  constexpr int kTries = 10;
+  int some = UsableThreads(0);
+  for (int t = 1; t < kTries && some == 1; ++t) some = UsableThreads(0);
+  const std::size_t held =
+      tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  setrlimit(RLIMIT_AS, &unlimited);
+  const auto most = static_cast<int>(tbb::info::default_concurrency());
+  int all = UsableThreads(0);
+  for (int t = 1; t < kTries && all < most; ++t) all = UsableThreads(0);
+  const std::size_t freed =
+      tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  std::fprintf(stderr, "some %d held %zu all %d freed %zu\n", some, held, all, freed);
+  const bool right = some > 1 && some < most && held == static_cast<std::size_t>(some) &&
+                     all == most && freed == static_cast<std::size_t>(most);
+  std::_Exit(right ? 0 : 1);
+}
+
+TEST(UsableThreadsTest, HoldsOneTbbToTheWorkersThatStarted) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need an unlimited address space";
+  if (tbb::info::default_concurrency() < 4) GTEST_SKIP() << "too few cores for some workers";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(HoldToTheWorkersThatStarted(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

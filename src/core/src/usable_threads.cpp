@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace bestcircle {
@@ -94,10 +95,10 @@ int StartableThreads(int wanted) {
 // Has oneTBB bring `threads` threads, the caller's included, into one arena and
 // waits until they are all there, so that its workers start now; oneTBB keeps
 // them for later runs. The arena asks for no more workers than that. The wait
-// is bounded: a busy machine may bring them late, which does no harm.
-void StartWorkers(int threads) {
+// is bounded: a busy machine may bring them late, which does no harm. Counts
+// in `arrived` the threads that came, even when starting one fails.
+void StartWorkers(int threads, std::atomic<int>& arrived) {
   tbb::task_arena arena(threads);
-  std::atomic<int> arrived{0};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   arena.execute([&] {
     tbb::parallel_for(
@@ -116,17 +117,37 @@ void StartWorkers(int threads) {
   });
 }
 
+// Where fewer threads than wanted have been seen to start, the most oneTBB may
+// use at once: those seen. An arena's demand for workers outlives the
+// arena for a while, so without this cap the demand left by one run and that
+// of the next could add up to more workers than have started, and oneTBB
+// would start one in the middle of a run, where a failure to start it ends
+// the process. Replaced, the new cap first, so that none ever lapses.
+tbb::global_control* seen_cap = nullptr;
+
+void CapAt(int threads, int wanted) {
+  tbb::global_control* next =
+      threads < wanted ? new tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                                                 static_cast<std::size_t>(threads))
+                       : nullptr;
+  delete std::exchange(seen_cap, next);
+}
+
 std::atomic<bool> end_process_on_parallel_failure{false};
 
 }  // namespace
 
 int UsableThreads(std::size_t reserve) {
-  const int wanted = std::min(tbb::info::default_concurrency(),
-                              static_cast<int>(tbb::global_control::active_value(
-                                  tbb::global_control::max_allowed_parallelism)));
   static std::mutex mutex;
   static int started = 1;  // threads seen to start, the caller's included
   const std::lock_guard lock(mutex);
+  // While this file's own cap is in force, at `started`, a lower one is a
+  // caller's.
+  const int cap = static_cast<int>(
+      tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+  const int wanted =
+      std::min(tbb::info::default_concurrency(),
+               seen_cap != nullptr && cap >= started ? tbb::info::default_concurrency() : cap);
   // oneTBB sets up its own state first, so that the stand-ins measure what is
   // left for its workers.
   std::optional<tbb::task_arena> setup;
@@ -140,14 +161,17 @@ int UsableThreads(std::size_t reserve) {
     // They start as the stand-ins did, with the run's memory held apart.
     const int more = StartableThreads(wanted - started);
     if (more > 0) {
+      std::atomic<int> arrived{0};
+      CapAt(started + more, wanted);
       try {
-        StartWorkers(started + more);
-        started += more;
+        StartWorkers(started + more, arrived);
       } catch (const std::exception& e) {
-        // Some did not start after all: the run goes on with those seen before.
+        // Some did not start after all: the run goes on with those seen.
         if (!IsThreadStartFailure(e) && dynamic_cast<const std::bad_alloc*>(&e) == nullptr) throw;
       }
+      started = std::max(started, arrived.load());
     }
+    CapAt(started, wanted);
   }
   return std::min(wanted, started);
 }

@@ -23,7 +23,9 @@ namespace bestcircle {
 // failure to start one ends the process. So the first call (and a later one,
 // while fewer than the default have started) first starts stand-ins for the
 // workers, where a failure shows, and then has oneTBB start that many workers
-// at once, before anything else can take what the stand-ins held.
+// at once, before anything else can take what the stand-ins held. Until all
+// it wants have started, oneTBB is held to those that have: no run can make
+// it start one. A caller's own cap on oneTBB is seen while it is below that.
 int UsableThreads(std::size_t reserve);
 
 // Whether `bytes` of memory could be had now, as a run takes them.
