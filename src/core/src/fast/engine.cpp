@@ -59,9 +59,10 @@ constexpr std::size_t kManyFirstCorners = 512;
 // before the layers are found.
 constexpr std::int64_t kPoorSeedShare = 4;
 
-// Lines are ruled before the first corners' pencils where at most this many
-// points lie beyond a corner of the incumbent (n - 1 - c0: two where it
-// holds every other point).
+// Lines are ruled before the first corners' pencils, and the first corners'
+// pass follows a seed inside the layers, where at most this many points lie
+// beyond a corner of the incumbent (n - 1 - c0: two where it holds every
+// other point).
 constexpr std::int64_t kFewBeyond = 8;
 
 // An inexact set's hull is looked at for straight runs where the positions
@@ -113,10 +114,12 @@ std::optional<BestCircle> SearchTriples(const Positions& positions) {
   // Built when a pass first asks for it.
   LazyStripGrid grid(positions);
   const std::optional<BestCircle> seed = incumbent.Result();
-  if (ladder_at_seed->Useful() && seed && seed->count == static_cast<std::int32_t>(n) - 3 &&
-      !set.exact && ThinFirstCornerCount(set, *ladder_at_seed) > kManyFirstCorners) {
-    // The seed holds every other point, and the layers leave the tame and
-    // thin passes many first corners, as in a cluster with a few far
+  if (ladder_at_seed->Useful() && seed && beyond() <= kFewBeyond && !set.exact &&
+      ThinFirstCornerCount(set, *ladder_at_seed) > kManyFirstCorners) {
+    // The seed holds every other point, or all but a few (where points
+    // repeat, as along a kerb measured to the centimetre, copies of its
+    // corners are left out), and the layers leave the tame and thin passes
+    // many first corners, as in a cluster with a few far
     // outliers, where the margins grow with the outliers' span, or around a
     // thick outline: the depth inside the hull rules out nearly every first
     // corner that comes before the seed's. Where every difference and
