@@ -125,11 +125,17 @@ void StartWorkers(int threads, std::atomic<int>& arrived) {
 // the process. Replaced, the new cap first, so that none ever lapses.
 tbb::global_control* seen_cap = nullptr;
 
-void CapAt(int threads, int wanted) {
-  tbb::global_control* next =
-      threads < wanted ? new tbb::global_control(tbb::global_control::max_allowed_parallelism,
-                                                 static_cast<std::size_t>(threads))
-                       : nullptr;
+// Where the few bytes of a new cap cannot be had, the old one stays.
+void CapAt(int threads, int wanted) noexcept {
+  tbb::global_control* next = nullptr;
+  if (threads < wanted) {
+    try {
+      next = new tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                                     static_cast<std::size_t>(threads));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
   delete std::exchange(seen_cap, next);
 }
 
@@ -152,11 +158,12 @@ int UsableThreads(std::size_t reserve) {
   // left for its workers.
   std::optional<tbb::task_arena> setup;
   if (wanted > started) setup.emplace(1).initialize();
-  // Checked on every call: workers started for an earlier, smaller run keep
-  // their stacks, and this run may need that room on its own thread.
-  const HeldAddressSpace held(reserve, HeldAddressSpace::kWritable);
-  if (!held.held()) return 1;
-  if (wanted > started) {
+  {
+    // Checked on every call: workers started for an earlier, smaller run keep
+    // their stacks, and this run may need that room on its own thread.
+    const HeldAddressSpace held(reserve, HeldAddressSpace::kWritable);
+    if (!held.held()) return 1;
+    if (wanted <= started) return wanted;
     // Workers started before are still there; only the missing ones are tried.
     // They start as the stand-ins did, with the run's memory held apart.
     const int more = StartableThreads(wanted - started);
@@ -171,8 +178,9 @@ int UsableThreads(std::size_t reserve) {
       }
       started = std::max(started, arrived.load());
     }
-    CapAt(started, wanted);
   }
+  // Once the run's memory is free again, so that the cap never takes from it.
+  CapAt(started, wanted);
   return std::min(wanted, started);
 }
 
