@@ -98,6 +98,18 @@ std::vector<TRealPoint> NearlyThin(std::size_t n, std::mt19937_64& rng) {
   return points;
 }
 
+// The fine crowd with a position beyond each end of the row, 0.004 off its
+// line (a span of about 100 over 2^14.6): too close to it for the row to be
+// a run, though far enough for the lines from the row's middle to the other
+// positions to leave the row's ends out. The small circles still leave out
+// the row's positions beyond a position clear of them.
+std::vector<TRealPoint> FineCrowdNearEnds(std::size_t n, std::mt19937_64& rng) {
+  std::vector<TRealPoint> points = FineCrowd(n - 2, rng);
+  points.push_back({-0.5, 0.004});
+  points.push_back({100.5, 0.004});
+  return points;
+}
+
 struct Fixture {
   std::vector<TRealPoint> points;
   Positions positions;
@@ -105,6 +117,8 @@ struct Fixture {
   RunBounds bounds;
   StraightRuns runs;
   std::map<std::int32_t, std::vector<std::int32_t>> by_run;
+  // Positions clear of the small circles on a stretch that is no run.
+  std::vector<std::int32_t> off_runs;
 
   Fixture(std::vector<TRealPoint> p)
       : points(std::move(p)),
@@ -115,6 +129,7 @@ struct Fixture {
     for (std::size_t q = 0; q < positions.size(); ++q) {
       const auto id = static_cast<std::int32_t>(q);
       if (runs.RunOf(id) >= 0) by_run[runs.RunOf(id)].push_back(id);
+      if (runs.RunOf(id) < 0 && runs.SmallOut(id)) off_runs.push_back(id);
     }
   }
 
@@ -198,7 +213,12 @@ TEST_P(StraightRunsTest, NoThreePositionsOfARunHaveACircle) {
 TEST_P(StraightRunsTest, ASmallCircleLeavesThreePositionsOut) {
   std::size_t clear = 0;
   ForEachSet([&](std::uint64_t seed, const Fixture& f) {
-    for (const auto& [run, members] : f.by_run) {
+    // Each run, and the positions on a stretch that is none (one stretch in
+    // these sets).
+    std::vector<std::vector<std::int32_t>> stretches;
+    for (const auto& [run, members] : f.by_run) stretches.push_back(members);
+    if (!f.off_runs.empty()) stretches.push_back(f.off_runs);
+    for (const std::vector<std::int32_t>& members : stretches) {
       const auto [iu, iv] = f.Ends(members);
       const TRealPoint &u = f.At(iu), &v = f.At(iv);
       const Real normal =
@@ -234,7 +254,8 @@ TEST_P(StraightRunsTest, ASmallCircleLeavesThreePositionsOut) {
       }
     }
   });
-  if (GetParam().make == &DenseEnds || GetParam().make == &FineCrowd) {
+  if (GetParam().make == &DenseEnds || GetParam().make == &FineCrowd ||
+      GetParam().make == &FineCrowdNearEnds) {
     EXPECT_GT(clear, 0u);
   }
 }
@@ -347,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunsCase{"dense_ends", Family::kSlopedLines, 260, &DenseEnds, true},
                       RunsCase{"lone_stray", Family::kSlopedLines, 200, &LoneStray, true},
                       RunsCase{"fine_crowd", Family::kTwoLines, 400, &FineCrowd, true},
+                      RunsCase{"fine_crowd_near_ends", Family::kTwoLines, 400, &FineCrowdNearEnds,
+                               false},
                       RunsCase{"sloped_lines", Family::kSlopedLines, 200, nullptr, true},
                       RunsCase{"two_lines", Family::kTwoLines, 200, nullptr, true},
                       RunsCase{"rows_and_strays", Family::kRowsAndStrays, 150, nullptr, true},
@@ -372,6 +395,19 @@ TEST(StraightRunsFacts, SlopedLinesAreRunsAndAnArcIsNot) {
   EXPECT_GT(inside, lines.positions.size() * 9 / 10);
   const Fixture arc(families::Generate(Family::kCircleJitter1e8, 400, rng));
   EXPECT_TRUE(arc.by_run.empty());
+}
+
+// A row whose line other positions come too close to is no run, and none of
+// its positions pairs only at its own X; but most of them are clear of the
+// small circles, which the row's own positions settle.
+TEST(StraightRunsFacts, AStretchTooCloseToOthersIsNoRunButClearOfSmallCircles) {
+  std::mt19937_64 rng(5);
+  const Fixture row(FineCrowdNearEnds(400, rng));
+  EXPECT_TRUE(row.by_run.empty());
+  EXPECT_GT(row.off_runs.size(), row.positions.size() / 2);
+  for (std::size_t q = 0; q < row.positions.size(); ++q) {
+    EXPECT_FALSE(row.runs.Inside(static_cast<std::int32_t>(q))) << q;
+  }
 }
 
 }  // namespace

@@ -354,6 +354,14 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
     plan.seconds = reach->Partners(q, !partner_stars);
     if (!plan.seconds) return plan;
     if (partner_stars) {
+      // On a straight stretch of the hull (a kerb), the pairs along it have
+      // their thin third corners along it too: the star near the lines that
+      // nearly support the hull holds them, where a star of partners would
+      // walk the grid along the stretch for each pair.
+      if (const StraightRuns* runs = reach->Runs(); runs != nullptr && runs->SmallOut(q)) {
+        near_lines(i, plan);
+        if (plan.near) return plan;
+      }
       plan.window = -1;
       plan.of_seconds = true;
     } else {

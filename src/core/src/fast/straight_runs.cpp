@@ -63,23 +63,32 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
     // on the run.
     const double near_pair =
         RoundUp(span * span / bounds.small_radius + span * 0x1p-33) + 2 * delta;
-    if (!bounds.large_are_large || !(band > near_pair)) continue;
+    if (!bounds.large_are_large) continue;
+    // Where other positions come that close to the run's line (the ends of
+    // an arc that meets a kerb), the rules for the larger circles do not
+    // hold, and the run is no run for them; that for the small circles
+    // needs the run's positions alone.
+    const bool apart_from_others = band > near_pair;
     if (run_of_.empty()) {
       run_of_.assign(m, -1);
       rank_.assign(m, -1);
       state_.assign(m, 0);
     }
     const auto run = static_cast<std::int32_t>(order_.size());
-    std::vector<std::int32_t>& order = order_.emplace_back(k);
-    for (std::size_t r = 0; r < k; ++r) order[r] = on[r].q;
+    if (apart_from_others) {
+      std::vector<std::int32_t>& order = order_.emplace_back(k);
+      for (std::size_t r = 0; r < k; ++r) order[r] = on[r].q;
+    }
     const double far = 2 * delta;
     const double held =
         RoundUp(bounds.small_margin * (2 * r1 + bounds.small_margin) + 2 * far * r1);
     for (std::size_t r = 0; r < k; ++r) {
       const auto q = static_cast<std::size_t>(on[r].q);
       if (run_of_[q] >= 0) continue;  // a vertex where two runs meet keeps the first
-      run_of_[q] = run;
-      rank_[q] = static_cast<std::int32_t>(r);
+      if (apart_from_others) {
+        run_of_[q] = run;
+        rank_[q] = static_cast<std::int32_t>(r);
+      }
       if (r < 3 || r + 3 >= k) continue;
       // The third positions from each end, for the small circles.
       const double before = apart(2, r), after = apart(r, k - 3);
@@ -87,9 +96,9 @@ StraightRuns::StraightRuns(const Positions& positions, const SetFacts& set,
       // The second ones, for the larger circles with a second corner off
       // the run.
       const double e2 = std::min(apart(1, r), apart(r, k - 2));
-      const bool lines_out =
-          e2 * (band - delta) / span * (1 - 0x1p-40) > RoundUp(bounds.line_reach + 2 * far);
-      state_[q] = lines_out ? kInside : kSmallOut;
+      const bool lines_out = apart_from_others && e2 * (band - delta) / span * (1 - 0x1p-40) >
+                                                      RoundUp(bounds.line_reach + 2 * far);
+      state_[q] = std::max(state_[q], lines_out ? kInside : kSmallOut);
     }
   }
 }

@@ -48,7 +48,8 @@ class StraightRuns {
   std::int32_t RunOf(std::int32_t q) const {
     return run_of_.empty() ? -1 : run_of_[static_cast<std::size_t>(q)];
   }
-  // Whether no small circle through position q holds every other point.
+  // Whether no small circle through position q holds every other point; also
+  // for a position of a stretch too close to other positions to be a run.
   bool SmallOut(std::int32_t q) const { return State(q) >= kSmallOut; }
   // Whether, besides, every larger circle through q and a second corner of
   // low amplification off q's run leaves a point out: q then pairs only
