@@ -54,10 +54,8 @@ constexpr double kThinWindow = 0x1p-16;
 // no larger than the set and their own bounds settle them.
 constexpr std::size_t kFewThinThirds = 64;
 // What the first corners may take, in stars of every position, before the
-// pass leaves the set to the others. Along a kerb measured to the
-// centimetre, with an arc over it, hundreds of first corners on the kerb
-// come before the winner's, each about a star of every position.
-constexpr int kMostFirstCorners = 1024;
+// pass leaves the set to the others.
+constexpr int kMostFirstCorners = 64;
 // What a star of partners costs beside its share of the positions, in stars
 // of every position.
 constexpr double kPartnerStar = 0x1p-8;
