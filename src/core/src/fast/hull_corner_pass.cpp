@@ -200,8 +200,10 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         }
         // Tries the triple unless another witness rules it out.
         const auto evaluate = [&](std::int32_t qk) {
-          const std::int32_t k = positions.FirstIndexAfter(qk, j);
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
+          // Too thin for a circle, as along a kerb: it holds nothing.
+          if (SurelyThin(a, pj, pk)) return;
+          const std::int32_t k = positions.FirstIndexAfter(qk, j);
           if (k >= 0 && !cover.RulesOutThird(pair, pk)) {
             search.Evaluate(i, j, k, qk, pk, all_but_corners);
           }
