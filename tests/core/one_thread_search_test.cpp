@@ -219,7 +219,8 @@ rlim_t AddressSpaceInUse() {
 
 TEST(UsableThreadsTest, HoldsOneTbbToTheWorkersThatStarted) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need an unlimited address space";
-  if (tbb::info::default_concurrency() < 4) GTEST_SKIP() << "too few cores for some workers";
+  // The room holds about three workers: more cores than that are needed.
+  if (tbb::info::default_concurrency() < 8) GTEST_SKIP() << "too few cores for some workers";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(HoldToTheWorkersThatStarted(), ::testing::ExitedWithCode(0), "");
 }
