@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sanitized.h"
 #include "tool_process.h"
 
 namespace {
@@ -23,15 +24,9 @@ namespace fs = std::filesystem;
 using bestcircle::testing_support::Launch;
 using bestcircle::testing_support::Outcome;
 using bestcircle::testing_support::RunTool;
+using bestcircle::testing_support::kSanitized;
 using bestcircle::testing_support::StandardOutput;
 using namespace std::string_literals;
-
-// The sanitizers' shadow memory needs an unlimited address space.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr const char* kTriangle = "0 0\n4 0\n0 3\n";
 constexpr const char* kTriangleResult = "0 1 2 0 2 1.5 2.5\n";

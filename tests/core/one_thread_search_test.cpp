@@ -26,16 +26,12 @@
 
 #include "bestcircle/best_circle.h"
 #include "bestcircle/usable_threads.h"
+#include "sanitized.h"
 
 namespace bestcircle {
 namespace {
 
-// The sanitizers' shadow memory needs an unlimited address space.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
