@@ -124,6 +124,9 @@ struct CornerPlan {
   double window = std::numbers::pi / 2;
   // Whether the star holds the second corners alone.
   bool of_seconds = false;
+  // Whether the positions near the supporting lines were looked for: a pass
+  // over every position, not repeated where it found none.
+  bool near_looked = false;
 
   // The star's entries; null for every other position.
   const std::vector<std::int32_t>* Star() const {
@@ -342,7 +345,10 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   // corners.
   const bool partner_stars = only_with_depths;
   const auto near_lines = [&](std::int32_t i, CornerPlan& plan) {
-    plan.near = reach->NearLines(search.PositionOf(i), kStarWindow + kNarrowerBy, *plan.seconds);
+    if (!plan.near_looked) {
+      plan.near = reach->NearLines(search.PositionOf(i), kStarWindow + kNarrowerBy, *plan.seconds);
+      plan.near_looked = true;
+    }
     if (plan.near) plan.window = kStarWindow;
   };
   const auto plan_of = [&](std::int32_t i) {
