@@ -272,6 +272,81 @@ TEST(PencilCoverCloseThirdSweepTest, NeverRulesOutACircleThatHoldsItsWitnesses) 
   EXPECT_GT(near_edge, 10 * checked);
 }
 
+// A verdict that leaves nothing open of a pair speaks for the triples whose
+// circle is no larger than the class's widest, whatever their lambda: a thin
+// triple whose last two corners lie close together is held, one whose circle
+// is far larger than the set is not, and no triple whose routine circle
+// counts every witness inside is ever held where the witnesses leave nothing
+// open.
+TEST(PencilCoverHoldsTripleTest, HoldsCloseThirdsAndNoLargeCircle) {
+  const std::vector<TRealPoint> points{{0, 0}, {1, 0}, {0.5, 0.5}, {0.5, -0.5}};
+  const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+  const PencilCover cover(StudySet(positions), kClassLambda);
+  const TRealPoint a{0, 0}, j{1, 0};
+  const PencilCover::Pair pair(a, j);
+  // Beside j on the circle of radius sqrt(1/2) through a and j, within the
+  // thin windows as a sees it: the angle at a is half the arc from j.
+  for (const double gap : {0x1p-17, 0x1p-22, 0x1p-28}) {
+    const double at = -std::numbers::pi / 4 + 2 * gap;
+    const TRealPoint k{0.5 + std::sqrt(0.5) * std::cos(at), 0.5 + std::sqrt(0.5) * std::sin(at)};
+    ASSERT_LT(CircleThrough(a, j, k)->R, 1);
+    ASSERT_GT(EstimateTriple(a, j, k).LambdaBound(), kClassLambda);
+    EXPECT_TRUE(cover.HoldsTriple(pair, k)) << "gap " << gap;
+  }
+  // On j's line beyond it, a hair off: a circle of radius about 2^20.
+  const TRealPoint far{2, 0x1p-20};
+  ASSERT_GT(CircleThrough(a, j, far)->R, 0x1p19);
+  EXPECT_FALSE(cover.HoldsTriple(pair, far));
+}
+
+TEST(PencilCoverHoldsTripleTest, NeverHoldsATripleWhoseCircleHoldsItsWitnesses) {
+  std::mt19937_64 rng(1105);
+  std::int64_t covered = 0, held = 0;
+  for (int s = 0; s < 40; ++s) {
+    // A line of slope 3/7 with decimal X, a few points a hair off it and a
+    // few on an arc above: thin triples with circles of every size.
+    std::vector<TRealPoint> points;
+    for (int t = 0; t < 14; ++t) {
+      const double x = static_cast<double>(rng() % 1000) / 100;
+      const double off = t % 4 == 3 ? std::ldexp(1.0, -8 - static_cast<int>(rng() % 32)) : 0;
+      points.push_back({x, 3 * x / 7 + off});
+    }
+    for (int t = 0; t < 4; ++t) {
+      const double angle = std::numbers::pi * Unit(rng);
+      points.push_back({5 + 5 * std::cos(angle), 15.0 / 7 + 5 * std::sin(angle)});
+    }
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    const PencilCover cover(StudySet(positions), kClassLambda);
+    const std::size_t n = points.size();
+    for (std::size_t ia = 0; ia < n; ++ia) {
+      for (std::size_t ij = 0; ij < n; ++ij) {
+        for (std::size_t ik = 0; ik < n; ++ik) {
+          const TRealPoint &a = points[ia], &j = points[ij], &k = points[ik];
+          if (ia == ij || ik == ia || ik == ij || a.X == j.X) continue;
+          const auto circle = CircleThrough(a, j, k);
+          if (!circle) continue;
+          PencilCover::Pair pair(a, j);
+          for (std::size_t m = 0; m < n; ++m) {
+            if (m != ia && m != ij && m != ik && StrictlyInside(*circle, points[m])) {
+              pair.Add(&points[m]);
+            }
+          }
+          if (pair.Listed().empty() || cover.Judge(pair).from < kInfinity) continue;
+          ++covered;
+          if (CircleThrough(a, j, k)->R < 0x1p10) ++held;
+          ASSERT_FALSE(cover.HoldsTriple(pair, k))
+              << "set " << s << ", triple (" << ia << "," << ij << "," << ik << "), radius "
+              << circle->R << ", " << pair.Listed().size() << " witnesses";
+        }
+      }
+    }
+  }
+  // Else no verdict leaves nothing open of a pair whose circle holds its
+  // witnesses, and the test checks nothing.
+  EXPECT_GT(covered, 100);
+  EXPECT_EQ(held, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(NearCircles, PencilCoverTest,
                          ::testing::Values(NearCircle{"OnTheUnitCircle", 1, 0, 0, 0},
                                            NearCircle{"Jitter1e15", 1, 0, 1e-15, 0},

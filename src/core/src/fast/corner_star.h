@@ -28,6 +28,10 @@ namespace bestcircle::fast {
 
 struct CornerStar {
   static constexpr std::size_t kWitnesses = 7;
+  // The first witnesses of an entry are its neighbours on the near chain,
+  // one on each side of its line; the others are far hull vertices, for the
+  // circles much larger than the set.
+  static constexpr std::size_t kNearChainWitnesses = 2;
 
   // Filled by parallel loops: a star of every position holds tens of bytes
   // a position, which zeroing first on one thread would cost as much again.

@@ -185,14 +185,31 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           if (q < 0 || q == qj || static_cast<std::size_t>(q) >= positions.size()) return;
           pair.Add(&positions.xy[static_cast<std::size_t>(q)]);
         };
-        for (const std::int32_t q : star.witnesses[r]) add(q);
-        // Along a straight run, the run's positions just beyond the pair.
+        // The near chain's two and, along a straight run, the run's
+        // positions just beyond the pair settle most pairs' circles of the
+        // class alone; the others (for the circles much larger than the set)
+        // are measured only where those are not settled, or the circles of
+        // every lambda are judged, since each witness's own triple is tried.
+        const auto& witnesses = star.witnesses[r];
+        for (std::size_t s = 0; s < CornerStar::kNearChainWitnesses; ++s) add(witnesses[s]);
         if (run >= 0) {
           for (const std::int32_t q : runs->BeyondChord(qa, qj)) add(q);
         }
         thread_local std::array<std::int32_t, kRecent> recent{-1, -1};
-        for (const std::int32_t q : recent) add(q);
+        bool all_added = false;
+        const auto add_the_others = [&] {
+          if (all_added) return;
+          all_added = true;
+          for (std::size_t s = CornerStar::kNearChainWitnesses; s < witnesses.size(); ++s) {
+            add(witnesses[s]);
+          }
+          for (const std::int32_t q : recent) add(q);
+        };
         PencilCover::Verdict verdict = cover.Judge(pair);
+        if (verdict.from < kInfinity) {
+          add_the_others();
+          verdict = cover.Judge(pair);
+        }
         for (int round = 0; round < kHullRounds && verdict.from < kInfinity; ++round) {
           const std::size_t before = pair.Listed().size();
           const std::array<std::int32_t, 2> most = MostOutside(boxes, a, pj, verdict.t);
@@ -201,20 +218,42 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           recent = most;
           verdict = cover.Judge(pair);
         }
-        // Tries the triple unless another witness rules it out.
-        const auto evaluate = [&](std::int32_t qk) {
+        // Tries the triple unless another witness rules it out. A thin
+        // third corner that is a witness was tried as one; one whose own
+        // circle is no larger than the widest the witnesses rule out, where
+        // they rule out every circle of the pair, is ruled out with them.
+        const bool covered = verdict.from == kInfinity;
+        const auto try_third = [&](std::int32_t qk, bool thin) {
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
           // Too thin for a circle, as along a kerb: it holds nothing.
           if (SurelyThin(a, pj, pk)) return;
           const std::int32_t k = positions.FirstIndexAfter(qk, j);
-          if (k >= 0 && !cover.RulesOutThird(pair, pk)) {
-            search.Evaluate(i, j, k, qk, pk, all_but_corners);
+          if (k < 0) return;
+          if (thin) {
+            const auto listed = pair.Listed();
+            if (std::find(listed.begin(), listed.end(), &pk) != listed.end()) return;
+            if (covered && cover.HoldsTriple(pair, pk)) return;
+          }
+          if (!cover.RulesOutThird(pair, pk)) search.Evaluate(i, j, k, qk, pk, all_but_corners);
+        };
+        const auto evaluate = [&](std::int32_t qk) { try_third(qk, false); };
+        const auto thin_third = [&](std::int32_t qk) { try_third(qk, true); };
+        // A witness rules out every circle but its own: its triple is tried,
+        // before any thin third corner.
+        std::size_t witnesses_tried = 0;
+        const auto try_witnesses = [&] {
+          const auto listed = pair.Listed();
+          for (; witnesses_tried < listed.size(); ++witnesses_tried) {
+            evaluate(static_cast<std::int32_t>(listed[witnesses_tried] - positions.xy.data()));
           }
         };
-        // A witness rules out every circle but its own: its triple is tried.
-        for (const TRealPoint* w : pair.Listed()) {
-          evaluate(static_cast<std::int32_t>(w - positions.xy.data()));
-        }
+        // The circles of every lambda, with every witness.
+        const auto any_open = [&] {
+          add_the_others();
+          try_witnesses();
+          return any.Judge(pair).from < kInfinity;
+        };
+        try_witnesses();
         // Third corners near the line from i to j, from the star or from
         // every position; false once they cost too much.
         const auto near_line = [&](double half_width, auto&& each) {
@@ -247,8 +286,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         };
         // Thin third corners, unless the witnesses rule out every circle of
         // the pair, thin ones included.
-        if (verdict.from < kInfinity) {
-          if (!near_line(kThinWindow, evaluate)) return;
+        if (!covered) {
+          if (!near_line(kThinWindow, thin_third)) return;
         } else if (kThinWindow <= window) {
           // A few thin third corners in the star are quicker tried one by
           // one, each against its own circle, than the pencil of every
@@ -260,14 +299,14 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
             ++thin;
           });
           if (thin <= few.size()) {
-            for (std::size_t t = 0; t < thin; ++t) evaluate(few[t]);
-          } else if (any.Judge(pair).from < kInfinity) {
-            near_line(kThinWindow, evaluate);
+            for (std::size_t t = 0; t < thin; ++t) thin_third(few[t]);
+          } else if (any_open()) {
+            near_line(kThinWindow, thin_third);
           }
-        } else if (any.Judge(pair).from < kInfinity) {
-          if (!near_line(kThinWindow, evaluate)) return;
+        } else if (any_open()) {
+          if (!near_line(kThinWindow, thin_third)) return;
         }
-        if (verdict.from == kInfinity) return;
+        if (covered) return;
         // The third corners of circles the witnesses leave open: a circle of
         // radius R through the pair has its third corner k where |j - k| =
         // 2 R sin of the angle at i, at most S, so near the line from i to j

@@ -431,6 +431,21 @@ bool PencilCover::RulesOutThird(const Pair& pair, const TRealPoint& k) const {
   return RulesOutThirdWith(pair, k, BoundsUpTo(lambda, amplification));
 }
 
+bool PencilCover::HoldsTriple(const Pair& pair, const TRealPoint& k) const {
+  const TRealPoint &a = pair.a_, &j = pair.j_;
+  if (a.X == j.X) return false;
+  const double amplification = Amplification(a, j);
+  const double widest = WidestRadius(amplification);
+  const double lambda = EstimateTriple(a, j, k).LambdaBound();
+  if (!(widest < kInfinity) || !(lambda < kInfinity)) return false;
+  const double radius = CircumradiusBound(lambda, j, k);
+  if (!(radius < widest)) return false;
+  // As the class's widest is found, from the triple's own bounds.
+  const double stored =
+      BoundsFor(set_, {Bisector::kFirstPair, lambda, amplification, radius}).radius;
+  return RoundUp(stored + PencilMargin(set_, stored)) <= widest;
+}
+
 bool PencilCover::RulesOutThirdWith(const Pair& pair, const TRealPoint& k,
                                     const CornerBounds& bounds) const {
   if (!std::isfinite(bounds.radius)) return false;

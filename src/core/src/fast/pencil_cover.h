@@ -102,6 +102,13 @@ class PencilCover {
                      std::span<const TRealPoint* const> witnesses) const;
   bool RulesOutThird(const Pair& pair, const TRealPoint& k) const;
 
+  // Whether a verdict that leaves nothing open of the pair rules out the
+  // triple (a, j, k) as well, for k no witness, whatever its lambda: only the
+  // radius of the pencil's circle near the routine's bounds the margins, and
+  // the triple's own bounds put it within the class's widest. So it is for
+  // most thin triples on a curve, whose last two corners lie close together.
+  bool HoldsTriple(const Pair& pair, const TRealPoint& k) const;
+
  private:
   // RulesOutThird with the bounds of a class that holds the triple.
   bool RulesOutThirdWith(const Pair& pair, const TRealPoint& k, const CornerBounds& bounds) const;
