@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bestcircle/circle.h"
@@ -270,6 +271,40 @@ TEST(PencilCoverCloseThirdSweepTest, NeverRulesOutACircleThatHoldsItsWitnesses) 
   // Else the triples are not the thin ones the radius bound is for.
   EXPECT_GT(thin, checked / 2);
   EXPECT_GT(near_edge, 10 * checked);
+}
+
+// Two witnesses, one each side of the pair's line, that rule out every
+// circle of the pencil but those about a thousand units across, on one side
+// or the other, which hold both strictly inside: the verdict leaves those
+// open however widely the witnesses rule out the smaller and the larger
+// circles.
+TEST(PencilCoverBandsTest, LeavesOpenTheCirclesThatHoldBothWitnesses) {
+  const TRealPoint a{-0.5, 0}, j{0.5, 0};
+  // A witness's power is alpha - s t above the line and alpha + s t below it.
+  const double s = 2e-4;
+  const auto witness = [&](double side, double alpha) {
+    // |u|^2 - <u, g> = alpha with g = (1, 0) and u.y = side s / 2.
+    const double uy = side * s / 2;
+    const double ux = (1 + std::sqrt(1 - 4 * (uy * uy - alpha))) / 2;
+    return TRealPoint{a.X + ux, a.Y + uy};
+  };
+  // The powers' zeros: both witnesses lie inside the circles between.
+  for (const auto& [above_zero, below_zero] :
+       {std::pair{600.0, 900.0}, std::pair{-900.0, -600.0}}) {
+    const TRealPoint above = witness(1, s * above_zero), below = witness(-1, -s * below_zero);
+    const std::vector<TRealPoint> points{{-2, -2}, {2, 2}, a, j, above, below};
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    const PencilCover cover(StudySet(positions), kClassLambda);
+    // The circle halfway, centred at (0, t).
+    const long double t = (above_zero + below_zero) / 2, r2 = 0.25L + t * t;
+    for (const TRealPoint& w : {above, below}) {
+      const long double dx = w.X, dy = w.Y - t;
+      ASSERT_LT(dx * dx + dy * dy, r2) << "t " << static_cast<double>(t);
+    }
+    const std::vector<const TRealPoint*> witnesses{&above, &below};
+    EXPECT_LE(cover.Judge(a, j, witnesses).from, static_cast<double>(std::sqrt(r2)))
+        << "t " << static_cast<double>(t);
+  }
 }
 
 // A verdict that leaves nothing open of a pair speaks for the triples whose

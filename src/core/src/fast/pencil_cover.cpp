@@ -337,6 +337,12 @@ PencilCover::Verdict PencilCover::Judge(const Pair& pair) const {
         static_cast<double>(g_hi * (E{0.5} + inner) * (1 + kOneRounding)) * (1 + 0x1p-50));
     const auto [lo, hi] = Uncovered(l, r, o, -inner, inner, power);
     if (!(lo < hi)) {
+      // Beyond them, the witnesses most often rule out every band at once
+      // at the power of the widest circle, which no band's exceeds.
+      const double outer = PowerOutside(widest);
+      const auto [above_lo, above_hi] = Uncovered(l, r, o, inner, t_max, outer);
+      const auto [below_lo, below_hi] = Uncovered(l, r, o, -t_max, -inner, outer);
+      if (!(above_lo < above_hi) && !(below_lo < below_hi)) return verdict;
       t1 = inner;
       t2 = kBandGrowth * inner;
     }
