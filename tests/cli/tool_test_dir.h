@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -16,9 +17,13 @@ class ToolDirTest : public ::testing::Test {
   explicit ToolDirTest(std::string prefix) : prefix_(std::move(prefix)) {}
 
   void SetUp() override {
+    // A parameterized test's name holds a '/', which would nest the
+    // directory in one that is never removed.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     dir_ = std::filesystem::temp_directory_path() /
-           (prefix_ + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (prefix_ + std::to_string(::getpid()) + "-" + name);
+    ASSERT_EQ(dir_.parent_path(), std::filesystem::temp_directory_path());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
