@@ -368,7 +368,7 @@ TEST(PencilCoverHoldsTripleTest, NeverHoldsATripleWhoseCircleHoldsItsWitnesses) 
           }
           if (pair.Listed().empty() || cover.Judge(pair).from < kInfinity) continue;
           ++covered;
-          if (CircleThrough(a, j, k)->R < 0x1p10) ++held;
+          if (circle->R < 0x1p10) ++held;
           ASSERT_FALSE(cover.HoldsTriple(pair, k))
               << "set " << s << ", triple (" << ia << "," << ij << "," << ik << "), radius "
               << circle->R << ", " << pair.Listed().size() << " witnesses";
