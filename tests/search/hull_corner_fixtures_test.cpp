@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bestcircle/best_circle.h"
@@ -232,6 +233,71 @@ TEST(HullCornerFixtureTest, ThinWinnerAlongAFlatSide) {
   const long double sine =
       (ax * by - ay * bx) / std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
   ASSERT_LT(std::fabs(sine), 0x1p-16L);
+  ExpectTheReference(points, *reference);
+}
+
+// Two lines of slope 3/7, 2^-15 apart, at integer X; each point is its X and
+// whether it lies on the upper line. Every triple is thin, and the circles
+// through two points of one line and one of the other are huge. The winner's
+// pair (0, 14) has more thin third corners than are tried one by one, so its
+// circles of every lambda are judged, with the far witnesses added for that:
+// the winner's third corner, the lower line's last point, is one of them, and
+// its triple is tried as every witness's is.
+TEST(HullCornerFixtureTest, FarWitnessOfAPairWithManyThinThirds) {
+  constexpr double kHair = 0x1p-15;
+  const std::vector<std::pair<double, bool>> placed{
+      {139, 0}, {234, 0}, {265, 0}, {317, 0}, {412, 0}, {171, 1}, {426, 1}, {255, 0}, {170, 0},
+      {216, 0}, {420, 0}, {416, 0}, {164, 1}, {177, 0}, {130, 1}, {309, 1}, {295, 1}, {402, 1},
+      {291, 1}, {193, 1}, {418, 1}, {382, 1}, {399, 0}, {232, 0}, {245, 0}, {186, 1}, {365, 1},
+      {315, 0}, {367, 1}, {397, 0}, {181, 1}, {178, 0}, {271, 1}, {201, 1}, {367, 0}, {366, 1},
+      {217, 1}, {337, 1}, {310, 1}, {313, 1}, {230, 0}, {417, 1}, {244, 0}, {167, 1}, {163, 1},
+      {299, 1}, {388, 0}, {252, 0}, {347, 0}, {284, 1}, {276, 0}, {295, 0}, {404, 0}, {279, 1},
+      {176, 1}, {384, 0}, {422, 0}, {319, 0}, {369, 0}, {192, 0}, {256, 1}, {371, 0}, {225, 0},
+      {249, 1}, {429, 0}, {380, 1}, {366, 0},
+  };
+  std::vector<TRealPoint> points;
+  for (const auto& [x, upper] : placed) {
+    points.push_back({x, 3 * x / 7 + (upper ? kHair : 0.0)});
+  }
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->i, 0);
+  ASSERT_EQ(reference->j, 14);
+  ASSERT_EQ(reference->k, 64);
+  ASSERT_EQ(reference->count, 64);
+  // More than the 64 thin third corners tried one by one: within 2^-16 of
+  // the pair's line, as seen from the first corner.
+  const TRealPoint &a = points[0], &j = points[14];
+  int thin = 0;
+  for (const TRealPoint& k : points) {
+    if (&k == &j) continue;
+    const double gx = j.X - a.X, gy = j.Y - a.Y, wx = k.X - a.X, wy = k.Y - a.Y;
+    const double w = std::sqrt((gx * gx + gy * gy) * (wx * wx + wy * wy));
+    if (w > 0 && std::fabs(gx * wy - gy * wx) < 0x1p-16 * w) ++thin;
+  }
+  ASSERT_GT(thin, 64);
+  ExpectTheReference(points, *reference);
+}
+
+// Six points on two lines of slope 3/7, 2^-21 apart. The near chain's two
+// witnesses leave circles of the winner's pair (0, 2) open, and a witness
+// added for those is the winner's third corner: every witness's triple is
+// tried, not only those of the first two.
+TEST(HullCornerFixtureTest, WitnessBeyondTheNearChainsTwo) {
+  constexpr double kHair = 0x1p-21;
+  const std::vector<std::pair<double, bool>> placed{
+      {4.78125, 1}, {7.5625, 1}, {8.53125, 0}, {8.0625, 1}, {6.5, 1}, {5.28125, 0},
+  };
+  std::vector<TRealPoint> points;
+  for (const auto& [x, upper] : placed) {
+    points.push_back({x, 3 * x / 7 + (upper ? kHair : 0.0)});
+  }
+  const auto reference = FindBestCircleReference(points);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->i, 0);
+  ASSERT_EQ(reference->j, 2);
+  ASSERT_EQ(reference->k, 3);
+  ASSERT_EQ(reference->count, 3);
   ExpectTheReference(points, *reference);
 }
 

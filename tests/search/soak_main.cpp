@@ -1,8 +1,8 @@
 // Randomized comparison of the fast search, of the pass over first corners on
 // its own where it claims a result, and of the pass over every triple on its
 // own, with the reference for as long as asked; prints the first set that
-// differs and fails. Not part of CI.
-//   search_soak [seconds] [seed]
+// differs and fails. Not part of CI. With a family's name, only that family.
+//   search_soak [seconds] [seed] [family]
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bestcircle/best_circle.h"
 #include "pass_alone.h"
@@ -21,7 +22,15 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   std::mt19937_64 rng(seed);
-  const auto all = families::AllFamilies();
+  std::vector<families::Family> all(families::AllFamilies().begin(), families::AllFamilies().end());
+  if (argc > 3) {
+    const auto family = families::FamilyNamed(argv[3]);
+    if (!family) {
+      std::fprintf(stderr, "no family named %s\n", argv[3]);
+      return 2;
+    }
+    all = {*family};
+  }
   const auto start = std::chrono::steady_clock::now();
   std::size_t sets = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
