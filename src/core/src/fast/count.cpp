@@ -81,6 +81,12 @@ std::int32_t CountWith(const Positions& positions, const Circle& circle, double 
 
 }  // namespace
 
+double CertainlyOutsideBeyond(const Circle& circle) {
+  const double r2 = circle.R * circle.R;
+  const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
+  return filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
+}
+
 std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_count,
                                 const Circle& circle, const Corners& corners, std::int32_t need,
                                 std::int32_t* outside_position) {
@@ -95,9 +101,8 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
   if (allowed_outside < 0) return need - 1;
 
   const double r2 = circle.R * circle.R;
-  const bool filter = std::isfinite(r2 * (1 + kFilterSlack)) && r2 >= kSmallestFilteredR2;
-  const double lo = filter ? r2 * (1 - kFilterSlack) : -1.0;
-  const double hi = filter ? r2 * (1 + kFilterSlack) : std::numeric_limits<double>::infinity();
+  const double hi = CertainlyOutsideBeyond(circle);
+  const double lo = std::isfinite(hi) ? r2 * (1 - kFilterSlack) : -1.0;
   // Most sets hold each position once: no weights to read.
   if (positions.Distinct()) {
     return CountWith(positions, circle, lo, hi, corners_inside, corners_outside, allowed_outside,

@@ -21,4 +21,8 @@ std::int32_t CountInsideAtLeast(const Positions& positions, std::int32_t point_c
                                 const Circle& circle, const Corners& corners, std::int32_t need,
                                 std::int32_t* outside = nullptr);
 
+// The squared distance from the centre beyond which the count takes a point
+// for outside without the exact test; infinite where it takes none so.
+double CertainlyOutsideBeyond(const Circle& circle);
+
 }  // namespace bestcircle::fast

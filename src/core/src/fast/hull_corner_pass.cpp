@@ -14,6 +14,7 @@
 #include "fast/corner_reach.h"
 #include "fast/corner_star.h"
 #include "fast/hull_chain.h"
+#include "fast/hull_probes.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 #include "fast/pencil_cover.h"
@@ -145,7 +146,8 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
                                          const ChainBoxes& boxes, const LazyStripGrid* grid,
                                          const CornerStar& star, double window,
                                          const std::vector<std::int32_t>* seconds,
-                                         const StraightRuns* runs, std::int32_t i) {
+                                         const StraightRuns* runs, const HullProbes& probes,
+                                         std::int32_t i) {
   const Positions& positions = search.positions;
   const TRealPoint& a = search.Point(i);
   const std::int32_t qa = search.PositionOf(i);
@@ -234,7 +236,9 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
             if (std::find(listed.begin(), listed.end(), &pk) != listed.end()) return;
             if (covered && cover.HoldsTriple(pair, pk)) return;
           }
-          if (!cover.RulesOutThird(pair, pk)) search.Evaluate(i, j, k, qk, pk, all_but_corners);
+          if (!cover.RulesOutThird(pair, pk)) {
+            search.Evaluate(i, j, k, qk, pk, all_but_corners, &probes);
+          }
         };
         const auto evaluate = [&](std::int32_t qk) { try_third(qk, false); };
         const auto thin_third = [&](std::int32_t qk) { try_third(qk, true); };
@@ -415,6 +419,9 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
     return plan;
   };
   const PencilCover cover(set, RegularLambda()), any(set, AnyLambda());
+  // A circle that holds every witness most often loses to a few hull
+  // vertices next to its corners.
+  const HullProbes probes(positions, hull);
   const ChainBoxes boxes(positions, hull);
   // What the first corners took, in stars of every position: a star of
   // partners counts by its share of the positions and of its third corners'
@@ -441,7 +448,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
     const std::vector<std::int32_t>* seconds =
         plan.seconds && !plan.of_seconds ? &*plan.seconds : nullptr;
     return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds,
-                              reach ? reach->Runs() : nullptr, i);
+                              reach ? reach->Runs() : nullptr, probes, i);
   };
   const auto corner = [&](std::int32_t i, CornerPlan plan) {
     if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;

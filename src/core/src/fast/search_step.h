@@ -8,6 +8,7 @@
 
 #include "bestcircle/circle.h"
 #include "fast/count.h"
+#include "fast/hull_probes.h"
 #include "fast/incumbent.h"
 #include "fast/positions.h"
 #include "fast/screen.h"
@@ -33,8 +34,10 @@ struct Search {
   // passes that find third corners by position read them in sequence, where
   // looking them up by index would read memory all over the points.
   // `floor` raises the bar for a pass that only looks for counts that high.
+  // Where the count may leave no point out, `probes` are tried first.
   void Evaluate(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t qk,
-                const TRealPoint& p3, std::int32_t floor = 0) const {
+                const TRealPoint& p3, std::int32_t floor = 0,
+                const HullProbes* probes = nullptr) const {
     const std::int32_t need = std::max(incumbent.Need(i, j, k), floor);
     const auto n = static_cast<std::int32_t>(positions.point_count());
     if (need > n - 3) return;
@@ -49,6 +52,13 @@ struct Search {
     const auto circle = CircleThrough(p1, p2, p3);
     if (!circle) return;
     std::int32_t outside = -1;
+    if (need == n - 3 && probes != nullptr) {
+      outside = probes->Outside(*circle, {p1, p2, p3});
+      if (outside >= 0) {
+        hints[next_hint++ % hints.size()] = outside;
+        return;
+      }
+    }
     const std::int32_t count =
         CountInsideAtLeast(positions, n, *circle, {p1, p2, p3}, need, &outside);
     if (count >= need) {
