@@ -79,10 +79,9 @@ TEST(CornerStarTest, SideWitnessesHoldTheirSide) {
     }
     const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
     const SetFacts set = StudySet(positions);
-    const std::vector<std::int32_t> hull = PositionsHull(positions);
     for (std::size_t qa = 0; qa < positions.size(); ++qa) {
       const auto a = static_cast<std::int32_t>(qa);
-      const std::optional<CornerStar> star = StarAround(positions, a, set.span, hull);
+      const std::optional<CornerStar> star = StarAround(positions, a, set.span);
       ASSERT_TRUE(star);
       ASSERT_EQ(star->ids.size(), positions.size() - 1);
       if (!star->cone) continue;

@@ -1,6 +1,7 @@
 // The octagon filter before a hull chain: the chain round what it keeps is
 // the chain round every position, it drops the inside of sets that a few far
-// points dominate, and it keeps a vertex just outside its polygon.
+// points dominate, and it keeps a vertex just outside its polygon. And the
+// chain's vertex farthest in a direction.
 
 #include "fast/hull_chain.h"
 
@@ -9,10 +10,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
+#include "fast/positions.h"
 #include "point_families.h"
 
 namespace bestcircle::fast {
@@ -114,6 +118,44 @@ TEST(OctagonFilterTest, TakesTheGivenCornersIntoThePolygon) {
   for (const Placed& p : placed) EXPECT_GE(p.q, 0);
   placed.insert(placed.end(), ends.begin(), ends.end());
   EXPECT_EQ(ChainOf(placed), chain);
+}
+
+// In every direction, the vertex found reaches as far as any of the chain's,
+// on outlines with long straight runs, with one vertex, and on a circle
+// traced by a million points' worth of tiny turns.
+TEST(ChainExtremesTest, FindsTheFarthestVertexInEveryDirection) {
+  std::mt19937_64 rng(5);
+  const std::vector<std::vector<TRealPoint>> sets{
+      families::Generate(Family::kJitteredCircle, 3000, rng),
+      families::Generate(Family::kKerbAndArc, 500, rng),
+      families::Generate(Family::kEllipse, 200, rng),
+      families::Generate(Family::kGrid, 400, rng),
+      {{2, 3}},
+      {{0, 0}, {1, 1}},
+  };
+  for (const auto& points : sets) {
+    const Positions positions = GroupPositions(std::span<const TRealPoint>(points));
+    const std::vector<std::int32_t> hull = PositionsHull(positions);
+    const ChainExtremes extremes(positions, hull);
+    const auto reach = [&](std::int32_t q, double dx, double dy) {
+      const TRealPoint& p = positions.xy[static_cast<std::size_t>(q)];
+      return p.X * dx + p.Y * dy;
+    };
+    for (int t = 0; t < 2000; ++t) {
+      const double angle = 2 * std::numbers::pi * families::Unit(rng);
+      const double dx = std::cos(angle), dy = std::sin(angle);
+      const std::int32_t found = extremes.Farthest(dx, dy);
+      ASSERT_GE(found, 0);
+      double most = -std::numeric_limits<double>::infinity();
+      for (const std::int32_t q : hull) most = std::max(most, reach(q, dx, dy));
+      EXPECT_EQ(reach(found, dx, dy), most) << "direction " << angle;
+    }
+  }
+}
+
+TEST(ChainExtremesTest, AnEmptyChainHasNone) {
+  const Positions positions = GroupPositions(std::span<const TRealPoint>());
+  EXPECT_EQ(ChainExtremes(positions, {}).Farthest(1, 0), -1);
 }
 
 }  // namespace

@@ -53,43 +53,6 @@ void NearChainNeighbours(const FillLater<Image>& images, bool down, double turn,
   }
 }
 
-// For each entry in turn, the hull vertex farthest in one direction, the
-// line from a to the entry turned by `turn`: as the entries go round
-// counter-clockwise, so does that direction, and the vertex moves forward
-// along the hull. `offsets` are the hull's vertices less a, in hull order,
-// `lines` the entries less a, in the star's order: both read in sequence.
-void FarthestVertices(const FillLater<Image>& lines, const std::vector<std::int32_t>& hull,
-                      const FillLater<Image>& offsets, double turn, std::size_t slot,
-                      FillLater<std::array<std::int32_t, CornerStar::kWitnesses>>& out) {
-  const std::size_t h = offsets.size();
-  if (h == 0) return;
-  const double c = std::cos(turn), s = std::sin(turn);
-  const auto reach = [&](std::size_t v, double dx, double dy) {
-    return offsets[v].x * dx + offsets[v].y * dy;
-  };
-  std::size_t at = 0;
-  const std::stop_token* const stop = CurrentStop();
-  for (std::size_t r = 0; r < lines.size(); ++r) {
-    if ((r + 1) % kStepsPerStopCheck == 0) ThrowIfStopped(stop);
-    const double gx = lines[r].x, gy = lines[r].y;
-    const double dx = c * gx - s * gy, dy = s * gx + c * gy;
-    if (r == 0) {
-      for (std::size_t v = 1; v < h; ++v) {
-        if (reach(v, dx, dy) > reach(at, dx, dy)) at = v;
-      }
-    }
-    double here = reach(at, dx, dy);
-    for (std::size_t steps = 0; steps < h; ++steps) {
-      const std::size_t next = at + 1 == h ? 0 : at + 1;
-      const double there = reach(next, dx, dy);
-      if (!(there > here)) break;
-      at = next;
-      here = there;
-    }
-    out[r][slot] = hull[at];
-  }
-}
-
 }  // namespace
 
 std::pair<std::size_t, std::size_t> CornerStar::Between(double lo, double hi) const {
@@ -120,7 +83,6 @@ std::pair<std::size_t, std::size_t> CornerStar::Around(std::size_t r, double lo,
 }
 
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
-                                     const std::vector<std::int32_t>& hull,
                                      const std::vector<std::int32_t>* among) {
   const std::size_t m = among ? among->size() + 1 : positions.size();
   if (m < 2 || !(span > 0)) return std::nullopt;
@@ -157,40 +119,25 @@ std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a,
     star.angle[t] = std::min(turned, std::nextafter(kTurn, 0.0));
   });
   star.cone = star.angle.back() <= std::numbers::pi - kNarrowerBy;
-  // The images under inversion about a, in units of the span, and the
-  // entries less a: the walks below read them in order, where the
-  // positions by id would be read all over memory.
-  FillLater<Image> images(m - 1), lines(m - 1);
+  // The images under inversion about a, in units of the span: the walks
+  // below read them in order, where the positions by id would be read all
+  // over memory.
+  FillLater<Image> images(m - 1);
   const double unit = 1 / span;
   ParallelLoop(m - 1, [&](std::size_t t) {
     const TRealPoint& w = positions.xy[static_cast<std::size_t>(star.ids[t])];
-    lines[t] = {w.X - p.X, w.Y - p.Y};
-    const double ux = lines[t].x * unit, uy = lines[t].y * unit;
+    const double ux = (w.X - p.X) * unit, uy = (w.Y - p.Y) * unit;
     const double u2 = ux * ux + uy * uy;
     images[t] = {ux / u2, uy / u2};
   });
   star.witnesses.resize(m - 1);
-  ParallelLoop(m - 1, [&](std::size_t t) { star.witnesses[t].fill(-1); });
   // Left of the line from a to an entry lie the entries after it, within a
   // half-turn; walking back from the last, the near chain turns
-  // counter-clockwise.
-  // Farthest from the line on either side, and behind a. Each walk fills
-  // its own witness of every entry: the seven run side by side.
-  FillLater<Image> offsets(hull.size());
-  ParallelLoop(hull.size(), [&](std::size_t v) {
-    const TRealPoint& w = positions.xy[static_cast<std::size_t>(hull[v])];
-    offsets[v] = {w.X - p.X, w.Y - p.Y};
-  });
-  constexpr double kQuarter = std::numbers::pi / 2;
-  const double turns[] = {kQuarter, -kQuarter, 2 * kQuarter, 1.5 * kQuarter, -1.5 * kQuarter};
+  // counter-clockwise. Each walk fills its own witness of every entry.
   ParallelLoop(
-      2 + std::size(turns),
+      2,
       [&](std::size_t w) {
-        if (w < 2) {
-          NearChainNeighbours(images, w == 0, w == 0 ? 1 : -1, star.ids, w, star.witnesses);
-        } else {
-          FarthestVertices(lines, hull, offsets, turns[w - 2], w, star.witnesses);
-        }
+        NearChainNeighbours(images, w == 0, w == 0 ? 1 : -1, star.ids, w, star.witnesses);
       },
       1);
   return star;

@@ -20,18 +20,14 @@
 // the entry and the edge partner of the entry's image on the near side of
 // their images' hull holds every one of them: the best witness there, and an
 // edge of the farthest-point Delaunay triangulation. The same on the right.
-// The hull vertices farthest from that line on either side, and behind a,
-// serve the circles much larger than the set. Everything here is found in
-// double precision: only how many pairs the witnesses settle depends on it,
-// never a result.
+// Everything here is found in double precision: only how many pairs the
+// witnesses settle depends on it, never a result.
 namespace bestcircle::fast {
 
 struct CornerStar {
-  static constexpr std::size_t kWitnesses = 7;
-  // The first witnesses of an entry are its neighbours on the near chain,
-  // one on each side of its line; the others are far hull vertices, for the
-  // circles much larger than the set.
-  static constexpr std::size_t kNearChainWitnesses = 2;
+  // An entry's witnesses are its neighbours on the near chain, one on each
+  // side of its line.
+  static constexpr std::size_t kWitnesses = 2;
 
   // Filled by parallel loops: a star of every position holds tens of bytes
   // a position, which zeroing first on one thread would cost as much again.
@@ -58,11 +54,9 @@ struct CornerStar {
   std::pair<std::size_t, std::size_t> Around(std::size_t r, double lo, double hi) const;
 };
 
-// Empty for fewer than two positions. `hull` is the positions' hull chain,
-// counter-clockwise. With `among`, only those positions (a not among them)
-// are entries.
+// Empty for fewer than two positions. With `among`, only those positions (a
+// not among them) are entries.
 std::optional<CornerStar> StarAround(const Positions& positions, std::int32_t a, double span,
-                                     const std::vector<std::int32_t>& hull,
                                      const std::vector<std::int32_t>* among = nullptr);
 
 // The computed angles are within 2^-48 of the exact ones.

@@ -198,4 +198,35 @@ std::array<std::int32_t, 2> ChainBoxes::Farthest(double cx, double cy, double ox
   return best;
 }
 
+ChainExtremes::ChainExtremes(const Positions& positions, const std::vector<std::int32_t>& chain) {
+  const std::size_t h = chain.size();
+  if (h == 0) return;
+  std::vector<double> normal(h);
+  for (std::size_t v = 0; v < h; ++v) {
+    const TRealPoint& p = positions.xy[static_cast<std::size_t>(chain[v])];
+    const TRealPoint& q = positions.xy[static_cast<std::size_t>(chain[(v + 1) % h])];
+    normal[v] = std::atan2(-(q.X - p.X), q.Y - p.Y);
+  }
+  const auto start =
+      static_cast<std::size_t>(std::min_element(normal.begin(), normal.end()) - normal.begin());
+  ids_.resize(h);
+  normal_.resize(h);
+  for (std::size_t t = 0; t < h; ++t) {
+    const std::size_t v = (start + t) % h;
+    ids_[t] = chain[v];
+    normal_[t] = normal[v];
+  }
+}
+
+std::int32_t ChainExtremes::Farthest(double dx, double dy) const {
+  const std::size_t h = ids_.size();
+  if (h == 0) return -1;
+  // Vertex t lies between the edges t - 1 and t: it is the farthest for the
+  // directions between their normals.
+  const double at = std::atan2(dy, dx);
+  const auto best = static_cast<std::size_t>(std::upper_bound(normal_.begin(), normal_.end(), at) -
+                                             normal_.begin());
+  return ids_[best % h];
+}
+
 }  // namespace bestcircle::fast

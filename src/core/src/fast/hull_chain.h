@@ -63,4 +63,23 @@ class ChainBoxes {
   std::vector<Node> nodes_;  // heap order: node n has children 2n and 2n + 1
 };
 
+// The vertex of a chain farthest in a direction, by the outward normals of
+// its edges, which turn round once along a convex chain: a binary search.
+// Where rounding leaves the normals not quite in order, the vertex found
+// lies next to the farthest; its users rely on it for speed alone.
+class ChainExtremes {
+ public:
+  ChainExtremes(const Positions& positions, const std::vector<std::int32_t>& chain);
+
+  // The vertex with the most dx x + dy y; -1 for an empty chain. In double
+  // precision.
+  std::int32_t Farthest(double dx, double dy) const;
+
+ private:
+  // From the edge with the least normal angle on: vertex t, and the angle
+  // of the outward normal of the edge from it to the next.
+  std::vector<std::int32_t> ids_;
+  std::vector<double> normal_;
+};
+
 }  // namespace bestcircle::fast

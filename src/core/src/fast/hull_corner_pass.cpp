@@ -97,6 +97,13 @@ constexpr std::size_t kDepthsBeyondHull = 4;
 constexpr int kHullRounds = 3;
 constexpr std::size_t kRecent = 2;
 
+// The hull vertices farthest in these directions, the line from the first
+// corner to the second turned by each, serve a pair's circles much larger
+// than the set: either side of the line, and behind the first corner.
+constexpr std::array<double, 5> kFarTurns{std::numbers::pi / 2, -std::numbers::pi / 2,
+                                          std::numbers::pi, 3 * std::numbers::pi / 4,
+                                          -3 * std::numbers::pi / 4};
+
 // Outside the windows the angle at the first corner is at least kThinWindow
 // less the angles' error from its sine's zeros, so lambda* = 1 / (2 |sin|)
 // is at most this; the routine's lambda is within 1 + 2^-44 of it.
@@ -143,9 +150,9 @@ struct CornerPlan {
 // With `seconds` (sorted), only those positions are second corners.
 std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& set,
                                          const PencilCover& cover, const PencilCover& any,
-                                         const ChainBoxes& boxes, const LazyStripGrid* grid,
-                                         const CornerStar& star, double window,
-                                         const std::vector<std::int32_t>* seconds,
+                                         const ChainBoxes& boxes, const ChainExtremes& extremes,
+                                         const LazyStripGrid* grid, const CornerStar& star,
+                                         double window, const std::vector<std::int32_t>* seconds,
                                          const StraightRuns* runs, const HullProbes& probes,
                                          std::int32_t i) {
   const Positions& positions = search.positions;
@@ -180,7 +187,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         // The star's witnesses and the last ones the hull gave on this
         // thread (neighbouring pairs tend to need the same), then, while some
         // circle stays open, the hull vertices most outside it on each side.
-        static_assert(CornerStar::kWitnesses + kRecent + 2 * kHullRounds + 2 <=
+        static_assert(CornerStar::kWitnesses + kFarTurns.size() + kRecent + 2 * kHullRounds + 2 <=
                       PencilCover::Pair::kMost);
         PencilCover::Pair pair(a, pj);
         const auto add = [&](std::int32_t q) {
@@ -189,11 +196,11 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         };
         // The near chain's two and, along a straight run, the run's
         // positions just beyond the pair settle most pairs' circles of the
-        // class alone; the others (for the circles much larger than the set)
-        // are measured only where those are not settled, or the circles of
-        // every lambda are judged, since each witness's own triple is tried.
-        const auto& witnesses = star.witnesses[r];
-        for (std::size_t s = 0; s < CornerStar::kNearChainWitnesses; ++s) add(witnesses[s]);
+        // class alone; the far hull vertices (for the circles much larger
+        // than the set) are found only where those are not settled, or the
+        // circles of every lambda are judged, since each witness's own triple
+        // is tried.
+        for (const std::int32_t q : star.witnesses[r]) add(q);
         if (run >= 0) {
           for (const std::int32_t q : runs->BeyondChord(qa, qj)) add(q);
         }
@@ -202,8 +209,10 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
         const auto add_the_others = [&] {
           if (all_added) return;
           all_added = true;
-          for (std::size_t s = CornerStar::kNearChainWitnesses; s < witnesses.size(); ++s) {
-            add(witnesses[s]);
+          const double gx = pj.X - a.X, gy = pj.Y - a.Y;
+          for (const double turn : kFarTurns) {
+            const double c = std::cos(turn), s = std::sin(turn);
+            add(extremes.Farthest(c * gx - s * gy, s * gx + c * gy));
           }
           for (const std::int32_t q : recent) add(q);
         };
@@ -423,6 +432,7 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   // vertices next to its corners.
   const HullProbes probes(positions, hull);
   const ChainBoxes boxes(positions, hull);
+  const ChainExtremes extremes(positions, hull);
   // What the first corners took, in stars of every position: a star of
   // partners counts by its share of the positions and of its third corners'
   // budget. Kept in units of 2^-32 so that corners on several workers can
@@ -443,12 +453,12 @@ bool HullCornerPass(const Search& search, const SetFacts& set, const LazyStripGr
   };
   const auto triples = [&](std::int32_t i, const CornerPlan& plan) -> std::optional<double> {
     const std::optional<CornerStar> star =
-        StarAround(positions, search.PositionOf(i), set.span, hull, plan.Star());
+        StarAround(positions, search.PositionOf(i), set.span, plan.Star());
     if (!star) return std::nullopt;
     const std::vector<std::int32_t>* seconds =
         plan.seconds && !plan.of_seconds ? &*plan.seconds : nullptr;
-    return FirstCornerTriples(search, set, cover, any, boxes, grid, *star, plan.window, seconds,
-                              reach ? reach->Runs() : nullptr, probes, i);
+    return FirstCornerTriples(search, set, cover, any, boxes, extremes, grid, *star, plan.window,
+                              seconds, reach ? reach->Runs() : nullptr, probes, i);
   };
   const auto corner = [&](std::int32_t i, CornerPlan plan) {
     if (static_cast<double>(tried.load()) >= kMostFirstCorners * kUnit) return false;
