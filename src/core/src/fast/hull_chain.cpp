@@ -202,20 +202,20 @@ ChainExtremes::ChainExtremes(const Positions& positions, const std::vector<std::
   const std::size_t h = chain.size();
   if (h == 0) return;
   std::vector<double> normal(h);
-  for (std::size_t v = 0; v < h; ++v) {
+  ParallelLoop(h, [&](std::size_t v) {
     const TRealPoint& p = positions.xy[static_cast<std::size_t>(chain[v])];
     const TRealPoint& q = positions.xy[static_cast<std::size_t>(chain[(v + 1) % h])];
     normal[v] = std::atan2(-(q.X - p.X), q.Y - p.Y);
-  }
+  });
   const auto start =
       static_cast<std::size_t>(std::min_element(normal.begin(), normal.end()) - normal.begin());
   ids_.resize(h);
   normal_.resize(h);
-  for (std::size_t t = 0; t < h; ++t) {
+  ParallelLoop(h, [&](std::size_t t) {
     const std::size_t v = (start + t) % h;
     ids_[t] = chain[v];
     normal_[t] = normal[v];
-  }
+  });
 }
 
 std::int32_t ChainExtremes::Farthest(double dx, double dy) const {

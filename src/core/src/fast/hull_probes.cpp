@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "fast/parallel_loop.h"
+
 namespace bestcircle::fast {
 namespace {
 
@@ -15,6 +17,8 @@ constexpr std::size_t kNearCorner = 32;
 HullProbes::HullProbes(const Positions& positions, const std::vector<std::int32_t>& hull) {
   const std::size_t h = hull.size();
   if (h < 3) return;
+  // Nearly every position lies on the hull of a traced outline: the loops
+  // over it run on the workers.
   double sx = 0, sy = 0;
   for (const std::int32_t q : hull) {
     sx += positions.xy[static_cast<std::size_t>(q)].X;
@@ -22,22 +26,22 @@ HullProbes::HullProbes(const Positions& positions, const std::vector<std::int32_
   }
   centre_ = {sx / static_cast<double>(h), sy / static_cast<double>(h)};
   std::vector<double> angle(h);
-  for (std::size_t v = 0; v < h; ++v) {
+  ParallelLoop(h, [&](std::size_t v) {
     const TRealPoint& p = positions.xy[static_cast<std::size_t>(hull[v])];
     angle[v] = std::atan2(p.Y - centre_.Y, p.X - centre_.X);
-  }
+  });
   // Counter-clockwise, the angles rise from the least.
   const std::size_t start =
       static_cast<std::size_t>(std::min_element(angle.begin(), angle.end()) - angle.begin());
   ids_.resize(h);
   xy_.resize(h);
   angle_.resize(h);
-  for (std::size_t t = 0; t < h; ++t) {
+  ParallelLoop(h, [&](std::size_t t) {
     const std::size_t v = (start + t) % h;
     ids_[t] = hull[v];
     xy_[t] = positions.xy[static_cast<std::size_t>(hull[v])];
     angle_[t] = angle[v];
-  }
+  });
 }
 
 std::int32_t HullProbes::Outside(const Circle& circle, const Corners& corners) const {
