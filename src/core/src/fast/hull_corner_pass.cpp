@@ -165,6 +165,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
   const auto walk_cost = static_cast<std::int64_t>(StripWalkCost(positions.size()));
   const std::size_t m = star.ids.size();
   const std::int32_t run = runs != nullptr ? runs->RunOf(qa) : -1;
+  const bool distinct = positions.Distinct();
   // A long list of second corners is looked up in a mark a position.
   std::vector<std::uint8_t> second;
   if (seconds != nullptr && kMarkedShare * seconds->size() > positions.size()) {
@@ -238,13 +239,18 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
           // Too thin for a circle, as along a kerb: it holds nothing.
           if (SurelyThin(a, pj, pk)) return;
-          const std::int32_t k = positions.FirstIndexAfter(qk, j);
-          if (k < 0) return;
+          // Where every position is one point, its index is one read, and
+          // the positions before j leave half the triples out at once; a
+          // position with copies takes a search among them, after the
+          // cheaper checks.
+          std::int32_t k = -1;
+          if (distinct && (k = positions.FirstIndexAfter(qk, j)) < 0) return;
           if (thin) {
             const auto listed = pair.Listed();
             if (std::find(listed.begin(), listed.end(), &pk) != listed.end()) return;
             if (covered && cover.HoldsTriple(pair, pk)) return;
           }
+          if (!distinct && (k = positions.FirstIndexAfter(qk, j)) < 0) return;
           if (!cover.RulesOutThird(pair, pk)) {
             search.Evaluate(i, j, k, qk, pk, all_but_corners, &probes);
           }
