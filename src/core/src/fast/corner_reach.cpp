@@ -95,7 +95,7 @@ RunBounds CornerReach::RunBoundsFor(const SetFacts& set) {
       BoundsFor(set, {Bisector::kFirstPair, AnyLambda(), std::ldexp(1.0, kLineStep), half})
           .centre_error;
   const double widest = RoundUp(half + error);
-  bounds.large_are_large = RoundUp(widest + PencilMargin(set, widest)) < bounds.small_radius;
+  bounds.large_are_large = PencilRadius(set, widest) < bounds.small_radius;
   return bounds;
 }
 

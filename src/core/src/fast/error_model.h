@@ -177,6 +177,12 @@ static_assert(kLambdaLimit * kLambdaLimit * kThinSineSquaredTimesFour == 1);
 // however amplified, only moves it within that pencil of circles.
 double PencilMargin(const SetFacts& set, double radius);
 
+// A bound on the radius of that pencil circle for a triple whose stored
+// radius is at most `stored`: it lies within the margin's d of it.
+inline double PencilRadius(const SetFacts& set, double stored) {
+  return RoundUp(stored + PencilMargin(set, stored));
+}
+
 // The pencil margin of every triple with a circle whose first pair's X differ
 // and whose bisector amplification is at most `amplification`.
 double AnyPencilMargin(const SetFacts& set, double amplification);

@@ -227,7 +227,7 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
   // any amplification the set has.
   const double one_x =
       BoundsFor(set, {Bisector::kSecondPair, lambda, WidestAmplification(set), kInfinity}).radius;
-  const double one_x_radius = RoundUp(one_x + PencilMargin(set, one_x));
+  const double one_x_radius = PencilRadius(set, one_x);
   double widest = 0;
   if (std::isfinite(one_x_radius)) widest = one_x_widest_ = one_x_radius;
   for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
@@ -237,7 +237,7 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
         BoundsFor(set, {Bisector::kFirstPair, lambda, std::ldexp(1.0, ae), kInfinity});
     const double stored = bounds.radius;
     centre_error_[static_cast<std::size_t>(ae)] = bounds.centre_error;
-    const double radius = RoundUp(stored + PencilMargin(set, stored));
+    const double radius = PencilRadius(set, stored);
     widest_[static_cast<std::size_t>(ae)] = std::isfinite(radius) ? radius : kInfinity;
     if (std::isfinite(radius)) widest = std::max(widest, radius);
   }
@@ -449,7 +449,7 @@ bool PencilCover::HoldsTriple(const Pair& pair, const TRealPoint& k) const {
   // As the class's widest is found, from the triple's own bounds.
   const double stored =
       BoundsFor(set_, {Bisector::kFirstPair, lambda, amplification, radius}).radius;
-  return RoundUp(stored + PencilMargin(set_, stored)) <= widest;
+  return PencilRadius(set_, stored) <= widest;
 }
 
 bool PencilCover::RulesOutThirdWith(const Pair& pair, const TRealPoint& k,
