@@ -236,13 +236,21 @@ TEST(HullCornerFixtureTest, ThinWinnerAlongAFlatSide) {
   ExpectTheReference(points, *reference);
 }
 
-// Two lines of slope 3/7, 2^-15 apart, at integer X; each point is its X and
-// whether it lies on the upper line. Every triple is thin, and the circles
-// through two points of one line and one of the other are huge. The winner's
-// pair (0, 14) has more thin third corners than are tried one by one, so its
-// circles of every lambda are judged, with the far witnesses added for that:
-// the winner's third corner, the lower line's last point, is one of them, and
-// its triple is tried as every witness's is.
+// Points on the line Y = 3 X / 7 and on the one `hair` above it: each is its
+// X and whether it lies on the upper line.
+std::vector<TRealPoint> OnSlopedLines(const std::vector<std::pair<double, bool>>& placed,
+                                      double hair) {
+  std::vector<TRealPoint> points;
+  for (const auto& [x, upper] : placed) points.push_back({x, 3 * x / 7 + (upper ? hair : 0.0)});
+  return points;
+}
+
+// Two lines of slope 3/7, 2^-15 apart, at integer X. Every triple is thin,
+// and the circles through two points of one line and one of the other are
+// huge. The winner's pair (0, 14) has more thin third corners than are tried
+// one by one, so its circles of every lambda are judged, with the far
+// witnesses added for that: the winner's third corner, the lower line's last
+// point, is one of them, and its triple is tried as every witness's is.
 TEST(HullCornerFixtureTest, FarWitnessOfAPairWithManyThinThirds) {
   constexpr double kHair = 0x1p-15;
   const std::vector<std::pair<double, bool>> placed{
@@ -255,10 +263,7 @@ TEST(HullCornerFixtureTest, FarWitnessOfAPairWithManyThinThirds) {
       {176, 1}, {384, 0}, {422, 0}, {319, 0}, {369, 0}, {192, 0}, {256, 1}, {371, 0}, {225, 0},
       {249, 1}, {429, 0}, {380, 1}, {366, 0},
   };
-  std::vector<TRealPoint> points;
-  for (const auto& [x, upper] : placed) {
-    points.push_back({x, 3 * x / 7 + (upper ? kHair : 0.0)});
-  }
+  const std::vector<TRealPoint> points = OnSlopedLines(placed, kHair);
   const auto reference = FindBestCircleReference(points);
   ASSERT_TRUE(reference);
   ASSERT_EQ(reference->i, 0);
@@ -288,10 +293,7 @@ TEST(HullCornerFixtureTest, WitnessBeyondTheNearChainsTwo) {
   const std::vector<std::pair<double, bool>> placed{
       {4.78125, 1}, {7.5625, 1}, {8.53125, 0}, {8.0625, 1}, {6.5, 1}, {5.28125, 0},
   };
-  std::vector<TRealPoint> points;
-  for (const auto& [x, upper] : placed) {
-    points.push_back({x, 3 * x / 7 + (upper ? kHair : 0.0)});
-  }
+  const std::vector<TRealPoint> points = OnSlopedLines(placed, kHair);
   const auto reference = FindBestCircleReference(points);
   ASSERT_TRUE(reference);
   ASSERT_EQ(reference->i, 0);
