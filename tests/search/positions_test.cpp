@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,6 +37,8 @@ void ExpectGroupedExactly(const std::vector<TRealPoint>& points, const Positions
   std::int64_t held = 0;
   for (std::size_t q = 0; q < positions.size(); ++q) held += positions.Multiplicity(q);
   EXPECT_EQ(held, n);
+  // The last index seen at each position's bits.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t> last;
   for (std::int32_t t = 0; t < n; ++t) {
     const std::int32_t q = positions.PositionOf(t);
     ASSERT_GE(q, 0);
@@ -43,12 +46,8 @@ void ExpectGroupedExactly(const std::vector<TRealPoint>& points, const Positions
     EXPECT_EQ(Bits(positions.xy[static_cast<std::size_t>(q)]),
               Bits(points[static_cast<std::size_t>(t)]));
     // The previous index at the same position is the last copy before t.
-    std::int32_t previous = -1;
-    for (std::int32_t u = t - 1; u >= 0 && previous < 0; --u) {
-      if (Bits(points[static_cast<std::size_t>(u)]) == Bits(points[static_cast<std::size_t>(t)])) {
-        previous = u;
-      }
-    }
+    const auto [seen_at, first] = last.try_emplace(Bits(points[static_cast<std::size_t>(t)]), t);
+    const std::int32_t previous = first ? -1 : std::exchange(seen_at->second, t);
     EXPECT_EQ(positions.Previous(t), previous) << "index " << t;
     if (previous < 0) {
       EXPECT_EQ(positions.FirstIndex(q), t);
@@ -87,7 +86,7 @@ void ExpectFarFirst(const Positions& positions) {
 // odd count leaves the two halves unequal.
 TEST(PositionsTest, DistinctPointsArePutInOrderWithoutACopy) {
   std::mt19937_64 rng(31);
-  for (const std::size_t size : {std::size_t{3000}, std::size_t{3001}}) {
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{3001}, std::size_t{200001}}) {
     std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, size, rng);
     const std::vector<TRealPoint> kept = points;
     const TRealPoint* storage = points.data();
@@ -113,6 +112,16 @@ TEST_P(PositionsCaseTest, GroupsEveryIndexExactly) {
   ExpectFarFirst(positions);
 }
 
+// Enough points for the sort to deal them in many stretches; a tenth are
+// copies of earlier ones.
+std::vector<TRealPoint> ManyWithCopies() {
+  std::mt19937_64 rng(9);
+  std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, 90000, rng);
+  for (std::size_t t = 0; t < 10000; ++t) points.push_back(points[rng() % points.size()]);
+  std::shuffle(points.begin(), points.end(), rng);
+  return points;
+}
+
 std::vector<TRealPoint> LatticeWithCopies() {
   std::mt19937_64 rng(5);
   return families::Generate(families::Family::kLattice, 5000, rng);
@@ -124,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"copies_apart", {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}}},
                       // +0 and -0 compare equal but are two positions.
                       Case{"signed_zeros", {{0.0, 0.0}, {-0.0, 0.0}, {0.0, -0.0}, {0.0, 0.0}}},
-                      Case{"lattice_with_copies", LatticeWithCopies()}),
+                      Case{"lattice_with_copies", LatticeWithCopies()},
+                      Case{"many_with_copies", ManyWithCopies()}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fast/parallel_loop.h"
+#include "fast/sorted_values.h"
 
 // The circle routine works on differences from the first point, in extended
 // precision (unit roundoff u = 2^-64), and stores D, Yc, Xc and R as doubles
@@ -149,9 +150,8 @@ SetFacts StudySet(const Positions& positions) {
   facts.magnitude = std::max({std::fabs(lox), std::fabs(hix), std::fabs(loy), std::fabs(hiy)});
   facts.height = RoundUp(hiy - loy);
 
-  FillLater<double> xs(m);
-  ParallelLoop(m, [&](std::size_t q) { xs[q] = positions.xy[q].X; });
-  ParallelSort(xs.begin(), xs.end());
+  const FillLater<double> xs =
+      SortedValues(m, lox, hix, [&](std::size_t q) { return positions.xy[q].X; });
   facts.min_x_gap = tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(m, 1), 1 << 14), kInfinity,
       [&](const tbb::blocked_range<std::size_t>& range, double least) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <execution>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -86,7 +85,7 @@ void Insert(std::array<double, N>& tops, double v) {
   tops[at] = v;
 }
 
-// Up to kPeelAll positions, or a sixteenth of the set if more, that lie least
+// About kPeelAll positions, or a sixteenth of the set if more, that lie least
 // deep inside the polygon of the extreme positions in kDirections directions.
 // Only a choice of which positions to peel: rounding here does not matter.
 std::vector<std::int32_t> OuterSubset(const Positions& positions) {
@@ -134,15 +133,17 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
     return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : static_cast<float>(depth);
   };
   const std::size_t keep = std::max(kPeelAll, m / 16);
-  // The keep-th smallest depth, from 4 bytes a position.
-  float bound = 0;
-  {
-    FillLater<float> depths(m);
-    ParallelLoop(m, [&](std::size_t q) { depths[q] = depth_of(q); });
-    std::nth_element(std::execution::par, depths.begin(),
-                     depths.begin() + static_cast<std::ptrdiff_t>(keep - 1), depths.end());
-    bound = depths[keep - 1];
-  }
+  FillLater<float> depths(m);
+  ParallelLoop(m, [&](std::size_t q) { depths[q] = depth_of(q); });
+  // About the keep-th smallest depth, from an even sample of the positions.
+  constexpr std::size_t kSample = std::size_t{1} << 14;
+  const std::size_t stride = m / kSample;
+  std::vector<float> sample(kSample);
+  for (std::size_t t = 0; t < kSample; ++t) sample[t] = depths[t * stride];
+  const auto nth =
+      sample.begin() + static_cast<std::ptrdiff_t>(std::min(keep / stride, kSample - 1));
+  std::nth_element(sample.begin(), nth, sample.end());
+  const float bound = *nth;
   // Every position below it, then those at it, smaller ids first.
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   struct Found {
@@ -153,9 +154,8 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
       found.size(),
       [&](std::size_t piece) {
         for (std::size_t q = piece * kStretch; q < std::min(m, (piece + 1) * kStretch); ++q) {
-          const float depth = depth_of(q);
-          if (depth < bound) found[piece].below.push_back(static_cast<std::int32_t>(q));
-          if (depth == bound) found[piece].at.push_back(static_cast<std::int32_t>(q));
+          if (depths[q] < bound) found[piece].below.push_back(static_cast<std::int32_t>(q));
+          if (depths[q] == bound) found[piece].at.push_back(static_cast<std::int32_t>(q));
         }
       },
       1);

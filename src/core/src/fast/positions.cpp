@@ -2,7 +2,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 
 #include "fast/box.h"
 #include "fast/parallel_loop.h"
+#include "fast/radix_sort.h"
 
 namespace bestcircle::fast {
 namespace {
@@ -121,9 +121,13 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
   ParallelLoop(n, [&](std::size_t t) {
     keys[t] = {static_cast<float>(far(input[t])), static_cast<std::int32_t>(t)};
   });
-  tbb::parallel_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.far > b.far || (a.far == b.far && a.index < b.index);
-  });
+  {
+    // `far` is never negative, so its bits are in its order; keys start in
+    // index order, which the sort keeps among equal ones.
+    FillLater<Key> scratch(n);
+    RadixSort(std::span<Key>(keys), std::span<Key>(scratch),
+              [](const Key& key) { return ~std::bit_cast<std::uint32_t>(key.far); });
+  }
   struct Full {
     double far;
     std::uint64_t x_bits, y_bits;
@@ -137,34 +141,54 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
   };
   // Runs, counts and starts are found in stretches of this many points.
   constexpr std::size_t kStretch = std::size_t{1} << 16;
-  ParallelLoop((n + kStretch - 1) / kStretch,
-               [&](std::size_t piece) {
-                 std::vector<Full> run;
-                 // The runs that start in this stretch, wherever they end.
-                 for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch);) {
-                   if (t > 0 && keys[t - 1].far == keys[t].far) {
-                     ++t;
-                     continue;
-                   }
-                   std::size_t end = t + 1;
-                   while (end < n && keys[end].far == keys[t].far) ++end;
-                   if (end - t > 1) {
-                     run.clear();
-                     for (std::size_t u = t; u < end; ++u) {
-                       const TRealPoint& p = input[static_cast<std::size_t>(keys[u].index)];
-                       run.push_back({far(p), std::bit_cast<std::uint64_t>(p.X),
-                                      std::bit_cast<std::uint64_t>(p.Y), keys[u].index});
-                     }
-                     std::sort(run.begin(), run.end());
-                     for (std::size_t u = t; u < end; ++u) keys[u].index = run[u - t].index;
-                   }
-                   t = end;
-                 }
-               },
-               1);
+  // Equal positions have equal keys, so only runs can hold copies: where no
+  // run does, the positions need not be counted.
+  std::atomic<bool> copies{false};
+  ParallelLoop(
+      (n + kStretch - 1) / kStretch,
+      [&](std::size_t piece) {
+        std::vector<Full> run;
+        // The runs that start in this stretch, wherever they end.
+        for (std::size_t t = piece * kStretch; t < std::min(n, (piece + 1) * kStretch);) {
+          if (t > 0 && keys[t - 1].far == keys[t].far) {
+            ++t;
+            continue;
+          }
+          std::size_t end = t + 1;
+          while (end < n && keys[end].far == keys[t].far) ++end;
+          if (end - t > 1) {
+            run.clear();
+            for (std::size_t u = t; u < end; ++u) {
+              const TRealPoint& p = input[static_cast<std::size_t>(keys[u].index)];
+              run.push_back({far(p), std::bit_cast<std::uint64_t>(p.X),
+                             std::bit_cast<std::uint64_t>(p.Y), keys[u].index});
+            }
+            std::sort(run.begin(), run.end());
+            for (std::size_t u = t; u < end; ++u) keys[u].index = run[u - t].index;
+            for (std::size_t u = 1; u < run.size(); ++u) {
+              if (run[u].x_bits == run[u - 1].x_bits && run[u].y_bits == run[u - 1].y_bits) {
+                copies.store(true, std::memory_order_relaxed);
+              }
+            }
+          }
+          t = end;
+        }
+      },
+      1);
   out.index_list.resize(n);
   ParallelLoop(n, [&](std::size_t t) { out.index_list[t] = keys[t].index; });
   FillLater<Key>().swap(keys);
+
+  if (!copies.load()) {
+    // Every position once: the t-th position is the t-th point of the order.
+    ArrangeInOrder(input, out.index_list);
+    out.position_of.resize(n);
+    ParallelLoopOrAlone(n, [&](std::size_t t) {
+      out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
+    });
+    out.xy = std::move(input);
+    return out;
+  }
 
   const auto point_at = [&](std::size_t t) -> const TRealPoint& {
     return input[static_cast<std::size_t>(out.index_list[t])];
@@ -186,17 +210,6 @@ Positions GroupPositions(std::vector<TRealPoint>&& points) {
       1);
   for (std::size_t s = 0; s < stretches; ++s) offset[s + 1] += offset[s];
   const std::size_t m = offset[stretches];
-
-  if (m == n) {
-    // Every position once: the t-th position is the t-th point of the order.
-    ArrangeInOrder(input, out.index_list);
-    out.position_of.resize(n);
-    ParallelLoopOrAlone(n, [&](std::size_t t) {
-      out.position_of[static_cast<std::size_t>(out.index_list[t])] = static_cast<std::int32_t>(t);
-    });
-    out.xy = std::move(input);
-    return out;
-  }
 
   out.index_start.resize(m + 1);
   ParallelLoop(

@@ -99,27 +99,40 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
     return;
   }
   // Pairs that close in X share a column of the strip grid or lie in
-  // neighbouring ones: each column is sorted with the next one, and a pair
-  // is taken where its left-hand column is.
+  // neighbouring ones, the left-hand corner in the left-hand column. Each
+  // column is sorted once, by X with the coordinate beside each id, and
+  // joined by the few positions of the next one within the window of its
+  // right-hand edge: sorting each column with the whole of the next took
+  // twice the work, through the ids.
   tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
     const StopScope scope(stop);
     struct Placed {
+      double x;
       std::int32_t q;
-      bool here;  // in column c, not the next
+      bool operator<(const Placed& o) const { return x < o.x || (x == o.x && q < o.q); }
     };
     std::vector<Placed> band;
-    grid.ForEachInColumn(c, [&](std::int32_t q) { band.push_back({q, true}); });
+    double right = -kInfinity;
+    grid.ForEachInColumn(c, [&](std::int32_t q) {
+      const double x = positions.xy[static_cast<std::size_t>(q)].X;
+      band.push_back({x, q});
+      right = std::max(right, x);
+    });
+    const std::size_t own = band.size();
     if (c + 1 < grid.Columns()) {
-      grid.ForEachInColumn(c + 1, [&](std::int32_t q) { band.push_back({q, false}); });
+      grid.ForEachInColumn(c + 1, [&](std::int32_t q) {
+        const double x = positions.xy[static_cast<std::size_t>(q)].X;
+        if (x - right <= wide_window) band.push_back({x, q});
+      });
     }
-    std::sort(band.begin(), band.end(),
-              [&](const Placed& a, const Placed& b) { return by_x(a.q, b.q); });
-    for (std::size_t s = 0; s < band.size(); ++s) {
+    // Every position of the next column lies at or right of this one's.
+    std::sort(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(own));
+    std::sort(band.begin() + static_cast<std::ptrdiff_t>(own), band.end());
+    for (std::size_t s = 0; s < own; ++s) {
       const TRealPoint& a = positions.xy[static_cast<std::size_t>(band[s].q)];
       for (std::size_t t = s + 1; t < band.size(); ++t) {
-        const TRealPoint& b = positions.xy[static_cast<std::size_t>(band[t].q)];
-        if (b.X - a.X > wide_window) break;
-        if (band[s].here || band[t].here) pair(band[s].q, a, band[t].q, b, true);
+        if (band[t].x - band[s].x > wide_window) break;
+        pair(band[s].q, a, band[t].q, positions.xy[static_cast<std::size_t>(band[t].q)], true);
       }
     }
   });
