@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -221,6 +222,65 @@ TEST(ExactCirclesTest, TheNumeratorIsExactInABoxThatPasses) {
     }
   }
 }
+
+struct CloseXCase {
+  const char* name;
+  std::vector<TRealPoint> points;
+};
+
+class CloseXTest : public ::testing::TestWithParam<CloseXCase> {};
+
+// Every gap between successive distinct X below close_x_below has both its
+// ends listed, no more gaps than a few thousand are, and the bound is as
+// large as keeps them to that.
+TEST_P(CloseXTest, ListsBothEndsOfEveryGapBelowTheBound) {
+  const Positions positions = GroupPositions(GetParam().points);
+  const SetFacts set = StudySet(positions);
+  std::vector<double> xs;
+  for (const TRealPoint& p : positions.xy) xs.push_back(p.X);
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  ASSERT_TRUE(std::is_sorted(set.close_x.begin(), set.close_x.end()));
+  const auto listed = [&](double x) {
+    return std::binary_search(set.close_x.begin(), set.close_x.end(), x);
+  };
+  std::size_t below = 0, below_twice = 0;
+  for (std::size_t t = 1; t < xs.size(); ++t) {
+    const double gap = xs[t] - xs[t - 1];
+    if (gap < 2 * set.close_x_below) ++below_twice;
+    if (!(gap < set.close_x_below)) continue;
+    ++below;
+    ASSERT_TRUE(listed(xs[t - 1]) && listed(xs[t])) << t;
+  }
+  EXPECT_LE(below, 4096u);
+  EXPECT_LE(set.close_x.size(), 2 * below);
+  if (std::isfinite(set.close_x_below)) {
+    EXPECT_GT(below_twice, 4096u);
+  }
+  EXPECT_GT(below, 0u);
+}
+
+std::vector<TRealPoint> UniformWithTwins(std::size_t n, double scale) {
+  std::mt19937_64 rng(12);
+  std::vector<TRealPoint> points = families::Generate(families::Family::kUniform, n, rng);
+  for (TRealPoint& p : points) p = {p.X * scale, p.Y * scale};
+  // A few pairs one unit in the last place apart in X.
+  for (std::size_t t = 0; t < 50; ++t) {
+    const TRealPoint p = points[t];
+    points.push_back({std::nextafter(p.X, INFINITY), p.Y + 0.5 * scale});
+  }
+  return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, CloseXTest,
+                         ::testing::Values(CloseXCase{"uniform", UniformWithTwins(30000, 1)},
+                                           CloseXCase{"uniform_in_metres",
+                                                      UniformWithTwins(30000, 1e5)},
+                                           // Fewer gaps than are listed: every X is close.
+                                           CloseXCase{"few", UniformWithTwins(1000, 1)}),
+                         [](const ::testing::TestParamInfo<CloseXCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace bestcircle::fast

@@ -11,8 +11,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>

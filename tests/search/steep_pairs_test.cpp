@@ -32,13 +32,23 @@ using PairList = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // What the search needs of a set of steep pairs, as the search builds it.
 struct SteepSet {
-  explicit SteepSet(std::vector<TRealPoint> points)
+  // Without the close X, the pairs are searched for in the grid's columns.
+  explicit SteepSet(std::vector<TRealPoint> points, bool close_x = true)
       : positions(GroupPositions(std::move(points))),
-        set(StudySet(positions)),
+        set(Studied(positions, close_x)),
         lambda(AnyLambda()),
         ladder(positions, BoundsFor(set, {Bisector::kFirstPair, TameLambda(), 1}).first, 2),
         grid(positions),
         levels(set, lambda, [&](int rung) { return ladder.Margin(rung); }) {}
+
+  static SetFacts Studied(const Positions& positions, bool close_x) {
+    SetFacts set = StudySet(positions);
+    if (!close_x) {
+      set.close_x.clear();
+      set.close_x_below = 0;
+    }
+    return set;
+  }
 
   Positions positions;
   SetFacts set;
@@ -133,9 +143,18 @@ std::vector<TRealPoint> SquareWithSteepPairs() {
   return points;
 }
 
-TEST(SteepPairsTest, BothTiersAndTheBandsBetweenColumnsFindEveryAllowedSteepPair) {
-  const SteepSet s(SquareWithSteepPairs());
+// From the set's close X, and from the grid's columns where they are not
+// known.
+class SteepPairsWaysTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SteepPairsWaysTest, BothTiersAndTheBandsBetweenColumnsFindEveryAllowedSteepPair) {
+  const SteepSet s(SquareWithSteepPairs(), GetParam());
   ASSERT_EQ(s.positions.size(), 8192u);
+  // More gaps than are listed: the close X are a part of the set's.
+  ASSERT_EQ(s.set.close_x.empty(), !GetParam());
+  if (GetParam()) {
+    ASSERT_LT(s.set.close_x_below, kInfinity);
+  }
   const PairList expected = Expected(s);
   EXPECT_EQ(Visited(s), expected);
 
@@ -161,6 +180,11 @@ TEST(SteepPairsTest, BothTiersAndTheBandsBetweenColumnsFindEveryAllowedSteepPair
   EXPECT_GT(wide, 0u);
   EXPECT_GT(across, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SteepPairsWaysTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "from_close_x" : "from_columns";
+                         });
 
 // A set so narrow that its columns are too: the steepest pairs are then
 // found in one sorted list of every position. One pair runs from the bottom

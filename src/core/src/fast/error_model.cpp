@@ -129,6 +129,65 @@ bool BinaryGrid::ExactCircles() const {
   return 2 * w * (w * w + h * h) < 0x1p64 * (1 - 0x1p-40);
 }
 
+namespace {
+
+// At most this many of the gaps between successive distinct X are listed.
+constexpr std::size_t kCloseGaps = 4096;
+
+// The close X of `xs`, sorted: the gaps are counted by their binary
+// exponent, and those below the largest power of two that keeps them to
+// kCloseGaps are listed.
+void CloseXs(const FillLater<double>& xs, SetFacts& facts) {
+  const std::size_t m = xs.size();
+  constexpr std::size_t kExponents = 2048;
+  // The biased exponent field: a gap of field e is below 2^(e - 1022), and
+  // at least 2^(e - 1023) where e > 0.
+  const auto field = [&](std::size_t q) {
+    return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(xs[q] - xs[q - 1]) >> 52) &
+           (kExponents - 1);
+  };
+  using Counts = std::vector<std::size_t>;
+  const Counts counts = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(m, 1), 1 << 14),
+      Counts(kExponents, 0),
+      [&](const tbb::blocked_range<std::size_t>& range, Counts acc) {
+        for (std::size_t q = range.begin(); q != range.end(); ++q) {
+          if (xs[q] != xs[q - 1]) ++acc[field(q)];
+        }
+        return acc;
+      },
+      [](Counts a, const Counts& b) {
+        for (std::size_t e = 0; e < kExponents; ++e) a[e] += b[e];
+        return a;
+      });
+  // The gaps of fields below `below` are listed: fewer than 2^(below - 1023).
+  std::size_t below = 0, listed = 0;
+  while (below + 1 < kExponents && listed + counts[below] <= kCloseGaps) listed += counts[below++];
+  if (below == 0) return;
+  facts.close_x_below = std::ldexp(1.0, static_cast<int>(below) - 1023);
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  std::vector<std::vector<double>> found((m + kStretch - 1) / kStretch);
+  ParallelLoop(
+      found.size(),
+      [&](std::size_t piece) {
+        for (std::size_t q = std::max<std::size_t>(1, piece * kStretch);
+             q < std::min(m, (piece + 1) * kStretch); ++q) {
+          if (xs[q] != xs[q - 1] && field(q) < below) {
+            if (found[piece].empty() || found[piece].back() != xs[q - 1]) {
+              found[piece].push_back(xs[q - 1]);
+            }
+            found[piece].push_back(xs[q]);
+          }
+        }
+      },
+      1);
+  // A value at the end of one stretch may start the next one's too.
+  for (const auto& piece : found)
+    facts.close_x.insert(facts.close_x.end(), piece.begin(), piece.end());
+}
+
+}  // namespace
+
 SetFacts StudySet(const Positions& positions) {
   SetFacts facts;
   const std::size_t m = positions.size();
@@ -162,6 +221,7 @@ SetFacts StudySet(const Positions& positions) {
       },
       [](double a, double b) { return std::min(a, b); });
 
+  CloseXs(xs, facts);
   facts.exact = grid.ExactCircles();
   return facts;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "bestcircle/circle.h"
 #include "fast/box.h"
@@ -47,6 +48,12 @@ struct SetFacts {
   // those units, so that the differences, D and the Yc numerator are computed
   // exactly.
   bool exact = false;
+  // The X values, in increasing order, next to which another lies less than
+  // close_x_below away in double arithmetic (a power of two, as large as
+  // keeps them to a few thousand; 0 where none is): both X of every pair
+  // of positions whose computed X difference is below it are among them.
+  std::vector<double> close_x;
+  double close_x_below = 0;
 };
 
 SetFacts StudySet(const Positions& positions);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -75,10 +76,15 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   };
   const double window = RoundUp(2 * set.span / kSteepAmplification);
 
+  // The positions the widest level allows, listed by the ladder where it
+  // rules some out.
+  constexpr int kWidest = CandidateLevels::kLevels - 1;
   std::vector<std::int32_t> narrow;
-  for (std::size_t q = 0; q < positions.size(); ++q) {
-    const auto id = static_cast<std::int32_t>(q);
-    if (CandidateLevels::Allows(levels_of(id), CandidateLevels::kLevels - 1)) narrow.push_back(id);
+  if (ladder.Restricts(kWidest)) {
+    narrow = ladder.PositionsAt(kWidest);
+  } else {
+    narrow.resize(positions.size());
+    std::iota(narrow.begin(), narrow.end(), 0);
   }
   tbb::parallel_sort(narrow.begin(), narrow.end(), by_x);
   pairs_within(narrow, window, false);
@@ -91,6 +97,46 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   // Every pair with distinct X is at least min_x_gap apart in X, rounding
   // included: most sets have no pair that steep.
   if (wide_window < set.min_x_gap) return;
+  if (wide_window < set.close_x_below) {
+    // Both X of every pair that close are among the set's few close ones:
+    // one pass over the positions, in order, finds them, with a bit a
+    // stretch of X as a filter before each search in the list.
+    const std::vector<double>& listed = set.close_x;
+    if (listed.empty()) return;
+    const double lo = listed.front(), hi = listed.back();
+    constexpr std::size_t kStretches = std::size_t{1} << 20;
+    const double per = static_cast<double>(kStretches) / (hi - lo);
+    const double scale = std::isfinite(per) ? per : 0;
+    const auto stretch = [&](double x) {
+      const double at = (x - lo) * scale;
+      return at >= 1 ? std::min(kStretches - 1, static_cast<std::size_t>(std::min(at, 0x1p40)))
+                     : std::size_t{0};
+    };
+    std::vector<std::uint64_t> marked(kStretches / 64, 0);
+    for (const double x : listed) marked[stretch(x) / 64] |= std::uint64_t{1} << (stretch(x) % 64);
+    const auto is_close = [&](double x) {
+      if (!(x >= lo && x <= hi)) return false;
+      const std::size_t at = stretch(x);
+      return (marked[at / 64] >> (at % 64) & 1) != 0 &&
+             std::binary_search(listed.begin(), listed.end(), x);
+    };
+    constexpr std::size_t kStretch = std::size_t{1} << 16;
+    std::vector<std::vector<std::int32_t>> found((positions.size() + kStretch - 1) / kStretch);
+    ParallelLoop(
+        found.size(),
+        [&](std::size_t piece) {
+          for (std::size_t q = piece * kStretch;
+               q < std::min(positions.size(), (piece + 1) * kStretch); ++q) {
+            if (is_close(positions.xy[q].X)) found[piece].push_back(static_cast<std::int32_t>(q));
+          }
+        },
+        1);
+    std::vector<std::int32_t> close;
+    for (const auto& piece : found) close.insert(close.end(), piece.begin(), piece.end());
+    std::sort(close.begin(), close.end(), by_x);
+    pairs_within(close, wide_window, true);
+    return;
+  }
   if (!(4 * wide_window <= grid.ColumnWidth())) {
     FillLater<std::int32_t> every(positions.size());
     ParallelLoop(positions.size(), [&](std::size_t q) { every[q] = static_cast<std::int32_t>(q); });
@@ -100,39 +146,46 @@ void ForEachSteepPair(const Positions& positions, const SetFacts& set, const Lad
   }
   // Pairs that close in X share a column of the strip grid or lie in
   // neighbouring ones, the left-hand corner in the left-hand column. Each
-  // column is sorted once, by X with the coordinate beside each id, and
-  // joined by the few positions of the next one within the window of its
-  // right-hand edge: sorting each column with the whole of the next took
-  // twice the work, through the ids.
+  // column is sorted once, by X with the coordinate beside each id, and its
+  // ends within the window are kept for the pairs across its edges: a
+  // position's coordinates are read once, out of order, where sorting each
+  // column with the whole of the next read them twice, through the ids.
+  struct Placed {
+    double x;
+    std::int32_t q;
+    bool operator<(const Placed& o) const { return x < o.x || (x == o.x && q < o.q); }
+  };
+  const auto at = [&](const Placed& p) -> const TRealPoint& {
+    return positions.xy[static_cast<std::size_t>(p.q)];
+  };
+  std::vector<std::vector<Placed>> heads(grid.Columns()), tails(grid.Columns());
   tbb::parallel_for(std::size_t{0}, grid.Columns(), [&](std::size_t c) {
     const StopScope scope(stop);
-    struct Placed {
-      double x;
-      std::int32_t q;
-      bool operator<(const Placed& o) const { return x < o.x || (x == o.x && q < o.q); }
-    };
     std::vector<Placed> band;
-    double right = -kInfinity;
     grid.ForEachInColumn(c, [&](std::int32_t q) {
-      const double x = positions.xy[static_cast<std::size_t>(q)].X;
-      band.push_back({x, q});
-      right = std::max(right, x);
+      band.push_back({positions.xy[static_cast<std::size_t>(q)].X, q});
     });
-    const std::size_t own = band.size();
-    if (c + 1 < grid.Columns()) {
-      grid.ForEachInColumn(c + 1, [&](std::int32_t q) {
-        const double x = positions.xy[static_cast<std::size_t>(q)].X;
-        if (x - right <= wide_window) band.push_back({x, q});
-      });
+    if (band.empty()) return;
+    std::sort(band.begin(), band.end());
+    for (std::size_t s = 0; s < band.size(); ++s) {
+      for (std::size_t t = s + 1; t < band.size() && !(band[t].x - band[s].x > wide_window); ++t) {
+        pair(band[s].q, at(band[s]), band[t].q, at(band[t]), true);
+      }
     }
-    // Every position of the next column lies at or right of this one's.
-    std::sort(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(own));
-    std::sort(band.begin() + static_cast<std::ptrdiff_t>(own), band.end());
-    for (std::size_t s = 0; s < own; ++s) {
-      const TRealPoint& a = positions.xy[static_cast<std::size_t>(band[s].q)];
-      for (std::size_t t = s + 1; t < band.size(); ++t) {
-        if (band[t].x - band[s].x > wide_window) break;
-        pair(band[s].q, a, band[t].q, positions.xy[static_cast<std::size_t>(band[t].q)], true);
+    // Every position of the next column lies at or right of this one's
+    // right-hand end, so a partner there is within the window of it too.
+    std::size_t head = 1, tail = band.size() - 1;
+    while (head < band.size() && !(band[head].x - band.front().x > wide_window)) ++head;
+    while (tail > 0 && !(band.back().x - band[tail - 1].x > wide_window)) --tail;
+    heads[c].assign(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(head));
+    tails[c].assign(band.begin() + static_cast<std::ptrdiff_t>(tail), band.end());
+  });
+  tbb::parallel_for(std::size_t{1}, grid.Columns(), [&](std::size_t c) {
+    const StopScope scope(stop);
+    for (const Placed& a : tails[c - 1]) {
+      for (const Placed& b : heads[c]) {
+        if (b.x - a.x > wide_window) break;
+        pair(a.q, at(a), b.q, at(b), true);
       }
     }
   });
