@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "fast/box.h"
@@ -85,15 +86,22 @@ void Insert(std::array<double, N>& tops, double v) {
   tops[at] = v;
 }
 
+// A position of the outer subset and its depth inside the polygon (0 where
+// the whole set is peeled).
+struct Outer {
+  float depth;
+  std::int32_t q;
+};
+
 // About kPeelAll positions, or a sixteenth of the set if more, that lie least
 // deep inside the polygon of the extreme positions in kDirections directions.
 // Only a choice of which positions to peel: rounding here does not matter.
-std::vector<std::int32_t> OuterSubset(const Positions& positions) {
+std::vector<Outer> OuterSubset(const Positions& positions) {
   const std::size_t m = positions.size();
   if (m <= kPeelAll) {
-    std::vector<std::int32_t> ids(m);
-    std::iota(ids.begin(), ids.end(), 0);
-    return ids;
+    std::vector<Outer> all(m);
+    for (std::size_t q = 0; q < m; ++q) all[q] = {0, static_cast<std::int32_t>(q)};
+    return all;
   }
   std::array<double, kDirections> cx{}, cy{}, top{};
   for (int d = 0; d < kDirections; ++d) {
@@ -159,30 +167,31 @@ std::vector<std::int32_t> OuterSubset(const Positions& positions) {
         }
       },
       1);
-  std::vector<std::int32_t> ids;
-  for (const Found& piece : found) ids.insert(ids.end(), piece.below.begin(), piece.below.end());
+  std::vector<Outer> ids;
+  for (const Found& piece : found) {
+    for (const std::int32_t q : piece.below)
+      ids.push_back({depths[static_cast<std::size_t>(q)], q});
+  }
   for (const Found& piece : found) {
     for (const std::int32_t q : piece.at) {
-      if (ids.size() < keep) ids.push_back(q);
+      if (ids.size() < keep) ids.push_back({bound, q});
     }
   }
   return ids;
 }
 
-Layers Peel(const Positions& positions, std::int64_t beyond) {
+// The layers of the positions `outer` lists, peeled while the points beyond
+// are not more than `beyond`.
+Layers PeelSubset(const Positions& positions, std::span<const Outer> outer, std::int64_t beyond) {
   Layers layers;
   layers.vertex.assign(positions.size(), 0);
   // Sorted by X, then Y, with the coordinates beside each id: the hulls then
   // read them in order, not all over the positions.
-  std::vector<Placed> remaining;
-  {
-    const std::vector<std::int32_t> outer = OuterSubset(positions);
-    remaining.resize(outer.size());
-    ParallelLoop(outer.size(), [&](std::size_t t) {
-      const auto q = static_cast<std::size_t>(outer[t]);
-      remaining[t] = {positions.xy[q].X, positions.xy[q].Y, outer[t]};
-    });
-  }
+  std::vector<Placed> remaining(outer.size());
+  ParallelLoop(outer.size(), [&](std::size_t t) {
+    const auto q = static_cast<std::size_t>(outer[t].q);
+    remaining[t] = {positions.xy[q].X, positions.xy[q].Y, outer[t].q};
+  });
   SortPlaced(remaining);
   std::int64_t depth = 0;  // points beyond, in any direction, with the chains so far
   std::size_t edges = 0;
@@ -205,6 +214,25 @@ Layers Peel(const Positions& positions, std::int64_t beyond) {
   }
   layers.enough = depth > beyond;
   return layers;
+}
+
+// A few layers lie in the outermost few thousand positions of a large set
+// (uniform points, a cluster and far outliers): those are peeled first, and
+// the whole outer subset only where they do not give enough points beyond.
+constexpr std::size_t kFirstPeel = std::size_t{1} << 13;
+constexpr std::size_t kFewLayers = 4;
+
+Layers Peel(const Positions& positions, std::int64_t beyond) {
+  std::vector<Outer> outer = OuterSubset(positions);
+  if (positions.size() > kPeelAll && outer.size() > kFirstPeel) {
+    const auto first = outer.begin() + static_cast<std::ptrdiff_t>(kFirstPeel);
+    std::nth_element(outer.begin(), first, outer.end(), [](const Outer& a, const Outer& b) {
+      return a.depth < b.depth || (a.depth == b.depth && a.q < b.q);
+    });
+    Layers layers = PeelSubset(positions, std::span(outer).first(kFirstPeel), beyond);
+    if (layers.enough && layers.chains.size() <= kFewLayers) return layers;
+  }
+  return PeelSubset(positions, outer, beyond);
 }
 
 // Most positions lie far inside every chain: a box about the middle of the
