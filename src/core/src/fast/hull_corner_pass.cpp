@@ -15,6 +15,7 @@
 #include "fast/corner_star.h"
 #include "fast/hull_chain.h"
 #include "fast/hull_probes.h"
+#include "fast/hull_witnesses.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
 #include "fast/pencil_cover.h"
@@ -97,28 +98,11 @@ constexpr std::size_t kDepthsBeyondHull = 4;
 constexpr int kHullRounds = 3;
 constexpr std::size_t kRecent = 2;
 
-// The hull vertices farthest in these directions, the line from the first
-// corner to the second turned by each, serve a pair's circles much larger
-// than the set: either side of the line, and behind the first corner.
-constexpr std::array<double, 5> kFarTurns{std::numbers::pi / 2, -std::numbers::pi / 2,
-                                          std::numbers::pi, 3 * std::numbers::pi / 4,
-                                          -3 * std::numbers::pi / 4};
-
 // Outside the windows the angle at the first corner is at least kThinWindow
 // less the angles' error from its sine's zeros, so lambda* = 1 / (2 |sin|)
 // is at most this; the routine's lambda is within 1 + 2^-44 of it.
 double RegularLambda() {
   return RoundUp(1 / (2 * std::sin(kThinWindow - kNarrowerBy)) * (1 + 0x1p-30));
-}
-
-// The hull vertices, left and right of the line from a to j, with the most
-// power with respect to the circle of the pencil at t: those farthest from
-// its centre. In double precision: only which witnesses are tried depends on
-// it.
-std::array<std::int32_t, 2> MostOutside(const ChainBoxes& hull, const TRealPoint& a,
-                                        const TRealPoint& j, double t) {
-  const double gx = j.X - a.X, gy = j.Y - a.Y;
-  return hull.Farthest(a.X + gx / 2 - t * gy, a.Y + gy / 2 + t * gx, a.X, a.Y, gx, gy);
 }
 
 // What one first corner's triples come from: its second corners, or every

@@ -29,6 +29,7 @@ class Ladder {
   }
   // The positions a level allows, when it rules some out.
   bool Restricts(int level) const { return !levels_.All(level); }
+  const std::vector<std::int32_t>& OuterChain() const { return levels_.OuterChain(); }
   std::size_t PositionCount(int level) const { return levels_.CountAt(level); }
   // The positions a level that rules some out allows, in increasing order.
   const std::vector<std::int32_t>& PositionsAt(int level) const {

@@ -297,6 +297,7 @@ CandidateLevels::CandidateLevels(const Positions& positions, double base_margin,
   double margin = base_margin;
   for (int level = 0; level < kLevels; ++level, margin *= 8) margins_.push_back(margin);
   const Layers layers = Peel(positions, beyond);
+  if (!layers.chains.empty()) outer_chain_ = layers.chains.front();
   if (!layers.enough) return;
   std::vector<std::vector<std::vector<Edge>>> edges(kLevels);
   for (int level = 0; level < kLevels; ++level) {

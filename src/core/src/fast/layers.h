@@ -40,6 +40,9 @@ class CandidateLevels {
     return level < 0 || ((levels >> level) & 1) != 0;
   }
   double Margin(int level) const { return margins_[static_cast<std::size_t>(level)]; }
+  // The outermost layer peeled, counter-clockwise: the hull of the positions
+  // peeled, which holds the outer ones; empty where none was.
+  const std::vector<std::int32_t>& OuterChain() const { return outer_chain_; }
   // Whether every position is allowed at this level.
   bool All(int level) const { return level < 0 || all_[static_cast<std::size_t>(level)]; }
   std::size_t CountAt(int level) const { return counts_[static_cast<std::size_t>(level)]; }
@@ -49,6 +52,7 @@ class CandidateLevels {
   std::vector<std::uint8_t> mask_;
   std::vector<bool> all_;
   std::vector<std::size_t> counts_;
+  std::vector<std::int32_t> outer_chain_;
 };
 
 }  // namespace bestcircle::fast

@@ -2,8 +2,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "fast/hull_chain.h"
+#include "fast/hull_witnesses.h"
 #include "fast/passes.h"
+#include "fast/pencil_cover.h"
 #include "fast/tame_thirds.h"
 #include "fast/work_order.h"
 
@@ -31,12 +35,45 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const auto firsts = FirstOccurrences(search.positions, ladder.Indices(margins[0]));
   const auto& seconds = ladder.Indices(margins[1]);
   const TameThirds thirds(search.positions, set, ladder, grid);
-  ForEachPair(search.positions, firsts, seconds, search.incumbent,
-              [&](std::int32_t i, std::int32_t j) {
-                thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
-                  search.Evaluate(i, j, k, q, p3);
-                });
-              });
+  const Positions& positions = search.positions;
+  const auto n = static_cast<std::int32_t>(positions.point_count());
+  // Where every triple left must hold every other point (the incumbent
+  // does), a few vertices of the outermost layer rule out most of a pair's
+  // circles at once: then only the third corners whose circle they leave
+  // open, and their own, are tried. A pair whose third corners are every
+  // position (its margins grow with the coordinates' magnitude, as far from
+  // the origin) is then a few checks, not a screen a position. The layer's
+  // boxes are set up before the pairs, on the workers.
+  const PencilCover cover(set, TameLambda());
+  std::optional<HullWitnesses> hull;
+  if (!firsts.empty() && search.incumbent.Need(firsts.front()) >= n - 3) {
+    hull.emplace(positions,
+                 ladder.OuterChain().size() >= 3 ? ladder.OuterChain() : PositionsHull(positions));
+  }
+  ForEachPair(positions, firsts, seconds, search.incumbent, [&](std::int32_t i, std::int32_t j) {
+    const auto evaluate = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+      search.Evaluate(i, j, k, q, p3);
+    };
+    // The bar only rises, so every later pair must hold every other point too.
+    if (!hull) {
+      thirds.ForEach(i, j, evaluate);
+      return;
+    }
+    const TRealPoint &p1 = search.Point(i), &p2 = search.Point(j);
+    const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
+    PencilCover::Pair pair(p1, p2);
+    const PencilCover::Verdict verdict = hull->Judge(cover, pair, q1, q2);
+    // A witness rules out every circle but its own.
+    for (const TRealPoint* w : pair.Listed()) {
+      const auto q = static_cast<std::int32_t>(w - positions.xy.data());
+      const std::int32_t k = positions.FirstIndexAfter(q, j);
+      if (k >= 0) evaluate(k, q, *w);
+    }
+    if (verdict.from == kInfinity) return;
+    thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+      if (cover.MayBeOpen(verdict, p1, p2, p3)) evaluate(k, q, p3);
+    });
+  });
 }
 
 }  // namespace bestcircle::fast
