@@ -40,4 +40,13 @@ PencilCover::Verdict HullWitnesses::Judge(const PencilCover& cover, PencilCover:
   return verdict;
 }
 
+void EvaluateWitnesses(const Search& search, const PencilCover::Pair& pair, std::int32_t i,
+                       std::int32_t j) {
+  for (const TRealPoint* w : pair.Listed()) {
+    const auto q = static_cast<std::int32_t>(w - search.positions.xy.data());
+    const std::int32_t k = search.positions.FirstIndexAfter(q, j);
+    if (k >= 0) search.Evaluate(i, j, k, q, *w);
+  }
+}
+
 }  // namespace bestcircle::fast

@@ -8,6 +8,7 @@
 #include "fast/hull_chain.h"
 #include "fast/pencil_cover.h"
 #include "fast/positions.h"
+#include "fast/search_step.h"
 
 // Witnesses from the hull for the pencil of circles through a pair: a circle
 // through the pair that holds every other point holds every hull vertex, and
@@ -54,5 +55,11 @@ class HullWitnesses {
   ChainBoxes boxes_;
   ChainExtremes extremes_;
 };
+
+// Evaluates the triples (i, j, w) of the pair's witnesses w, each the first
+// index of its position after j: a witness rules out every circle of the
+// pencil but its own.
+void EvaluateWitnesses(const Search& search, const PencilCover::Pair& pair, std::int32_t i,
+                       std::int32_t j);
 
 }  // namespace bestcircle::fast

@@ -63,12 +63,7 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
     const std::int32_t q1 = search.PositionOf(i), q2 = search.PositionOf(j);
     PencilCover::Pair pair(p1, p2);
     const PencilCover::Verdict verdict = hull->Judge(cover, pair, q1, q2);
-    // A witness rules out every circle but its own.
-    for (const TRealPoint* w : pair.Listed()) {
-      const auto q = static_cast<std::int32_t>(w - positions.xy.data());
-      const std::int32_t k = positions.FirstIndexAfter(q, j);
-      if (k >= 0) evaluate(k, q, *w);
-    }
+    EvaluateWitnesses(search, pair, i, j);
     if (verdict.from == kInfinity) return;
     thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
       if (cover.MayBeOpen(verdict, p1, p2, p3)) evaluate(k, q, p3);

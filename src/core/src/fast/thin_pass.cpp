@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "fast/direction_fan.h"
+#include "fast/hull_witnesses.h"
 #include "fast/parallel_loop.h"
 #include "fast/passes.h"
+#include "fast/pencil_cover.h"
 #include "fast/steep_pairs.h"
 
 namespace bestcircle::fast {
@@ -52,6 +54,40 @@ void EvaluateStrip(const Search& search, const SetFacts& set, const StripGrid& g
                          if (q != q1 && q != q2) EvaluateThinThird(search, set, i, j, q, x, y);
                        });
 }
+
+// A pair is judged by its pencil only where its strip walk takes longer:
+// a judgement and its witnesses' triples cost about as much as a walk past
+// a thousand positions (two-digit proposals, 10^4 positions, took 1.7 times
+// as long in the thin pass with every pair judged).
+constexpr double kJudgedFromWalk = 4096;
+
+// Where every triple left must hold every other point (the incumbent
+// does), a pair whose circles of every lambda a few vertices of the
+// outermost layer rule out has no triple to try but its witnesses', which
+// are tried here.
+class PencilJudge {
+ public:
+  PencilJudge(const Search& search, const SetFacts& set, const Ladder& ladder)
+      : search_(search),
+        cover_(set, AnyLambda()),
+        witnesses_(search.positions, ladder.OuterChain()) {}
+
+  bool RulesOutPair(std::int32_t i, std::int32_t j) const {
+    const TRealPoint &p1 = search_.Point(i), &p2 = search_.Point(j);
+    PencilCover::Pair pair(p1, p2);
+    if (witnesses_.Judge(cover_, pair, search_.PositionOf(i), search_.PositionOf(j)).from <
+        kInfinity) {
+      return false;
+    }
+    EvaluateWitnesses(search_, pair, i, j);
+    return true;
+  }
+
+ private:
+  const Search& search_;
+  const PencilCover cover_;
+  const HullWitnesses witnesses_;
+};
 
 // The thin triples of one first corner and many second corners: every
 // position that may be a third corner (those `thirds` lists, or every one
@@ -102,7 +138,7 @@ std::vector<std::int32_t> SecondsOf(const Search& search, std::int32_t i,
 void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid& grid,
                       const std::vector<std::int32_t>& firsts,
                       const std::vector<std::int32_t>& seconds,
-                      std::span<const std::int32_t> thirds) {
+                      std::span<const std::int32_t> thirds, const PencilJudge* judge) {
   // The positions a fan looks up.
   const std::size_t m = thirds.empty() ? search.positions.size() : thirds.size();
   // A strip walk visits StripWalkCost(m) positions; a fan, a few steps for
@@ -137,6 +173,10 @@ void ThinFirstCorners(const Search& search, const SetFacts& set, const StripGrid
           ThinCorner& corner = corners[w];
           corner.i = wave[w];
           corner.seconds = SecondsOf(search, corner.i, seconds);
+          if (judge != nullptr) {
+            std::erase_if(corner.seconds,
+                          [&](std::int32_t j) { return judge->RulesOutPair(corner.i, j); });
+          }
           const double fan_cost = static_cast<double>(m);
           if (!fans_work || static_cast<double>(corner.seconds.size()) * walk_cost < fan_cost)
             return;
@@ -224,9 +264,17 @@ void ThinPass(const Search& search, const SetFacts& set, const Ladder& ladder,
   const int third_level = ladder.Level(margins[2]);
   std::span<const std::int32_t> thirds;
   if (ladder.Restricts(third_level)) thirds = ladder.PositionsAt(third_level);
-  ThinFirstCorners(search, set, grid,
-                   FirstOccurrences(search.positions, ladder.Indices(margins[0])),
-                   ladder.Indices(margins[1]), thirds);
+  const auto firsts = FirstOccurrences(search.positions, ladder.Indices(margins[0]));
+  // The bar only rises: where the first corner's triples must hold every
+  // other point, so must every later one's.
+  const auto n = static_cast<std::int32_t>(search.positions.point_count());
+  std::optional<PencilJudge> judge;
+  if (!firsts.empty() && search.incumbent.Need(firsts.front()) >= n - 3 &&
+      ladder.OuterChain().size() >= 3 && StripWalkCost(search.positions.size()) > kJudgedFromWalk) {
+    judge.emplace(search, set, ladder);
+  }
+  ThinFirstCorners(search, set, grid, firsts, ladder.Indices(margins[1]), thirds,
+                   judge ? &*judge : nullptr);
 
   SteepPairs(search, set, ladder, grid, AnyLambda());
 }
