@@ -1,7 +1,8 @@
 // A pair judged with witnesses from the hull: where the verdict leaves no
 // circle of the pencil open, no third corner but a witness gives a triple
 // that holds every other point; where it leaves some open, each such third
-// corner is one the verdict may leave open. Checked against a count of every
+// corner is one the verdict may leave open, near the pair's line where the
+// open circles are large. Checked against a count of every
 // third corner of sampled pairs, for the circles of every lambda and for the
 // tame ones.
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bestcircle/circle.h"
+#include "fast/corner_star.h"
 #include "fast/count.h"
 #include "fast/error_model.h"
 #include "fast/hull_chain.h"
@@ -33,13 +35,17 @@ using families::Family;
 struct WitnessCase {
   const char* name;
   Family family;
+  // Whether some open pair's large circles keep their third corners near
+  // its line (where the circles the witnesses leave open are small, on a
+  // jittered circle, they do not).
+  bool near_line = true;
 };
 
 class HullWitnessesTest : public ::testing::TestWithParam<WitnessCase> {};
 
 TEST_P(HullWitnessesTest, AJudgedPairLeavesOpenEveryTripleThatHoldsEveryPoint) {
   std::mt19937_64 rng(23);
-  int covered = 0, open = 0, held = 0;
+  int covered = 0, open = 0, held = 0, narrow = 0;
   for (int round = 0; round < 4; ++round) {
     const std::vector<TRealPoint> points = families::Generate(GetParam().family, 150, rng);
     const Positions positions = GroupPositions(points);
@@ -76,6 +82,9 @@ TEST_P(HullWitnessesTest, AJudgedPairLeavesOpenEveryTripleThatHoldsEveryPoint) {
           if (std::find(listed.begin(), listed.end(), &p3) != listed.end()) continue;
           ASSERT_LT(verdict.from, kInfinity) << "a ruled-out pair's triple holds every point";
           EXPECT_TRUE(cover->MayBeOpen(verdict, p1, p2, p3)) << q1 << " " << q2 << " " << q3;
+          const double window = OpenWindowSine(set, verdict);
+          EXPECT_TRUE(window >= 1 || InWindow(p1, p2, p3, window)) << q1 << " " << q2 << " " << q3;
+          narrow += window < 1;
         }
       }
     }
@@ -84,14 +93,18 @@ TEST_P(HullWitnessesTest, AJudgedPairLeavesOpenEveryTripleThatHoldsEveryPoint) {
   EXPECT_GT(covered, 50);
   EXPECT_GT(open, 10);
   EXPECT_GT(held, 10);
+  if (GetParam().near_line) {
+    EXPECT_GT(narrow, 0) << "no open pair's window is a bound";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HullWitnessesTest,
                          ::testing::Values(WitnessCase{"uniform", Family::kUniform},
                                            WitnessCase{"shifted", Family::kShifted},
-                                           WitnessCase{"jittered_circle", Family::kCircleJitter1e8},
+                                           WitnessCase{"jittered_circle", Family::kCircleJitter1e8,
+                                                       false},
                                            WitnessCase{"ellipse", Family::kEllipse},
-                                           WitnessCase{"proposal", Family::kProposal}),
+                                           WitnessCase{"proposal", Family::kProposal, false}),
                          [](const ::testing::TestParamInfo<WitnessCase>& param) {
                            return std::string(param.param.name);
                          });

@@ -1,7 +1,10 @@
 #include "fast/hull_witnesses.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
+
+#include "fast/corner_star.h"
 
 namespace bestcircle::fast {
 
@@ -38,6 +41,12 @@ PencilCover::Verdict HullWitnesses::Judge(const PencilCover& cover, PencilCover:
     verdict = cover.Judge(pair);
   }
   return verdict;
+}
+
+double OpenWindowSine(const SetFacts& set, const PencilCover::Verdict& verdict) {
+  const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
+  const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
+  return half_width < std::numbers::pi / 2 ? std::sin(half_width) : 1.0;
 }
 
 void EvaluateWitnesses(const Search& search, const PencilCover::Pair& pair, std::int32_t i,

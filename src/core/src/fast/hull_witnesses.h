@@ -56,6 +56,13 @@ class HullWitnesses {
   ChainExtremes extremes_;
 };
 
+// The sine of the half-width about the line from a to j (and from a away
+// from j) within which, as seen from a, every third corner k lies whose
+// circle the verdict leaves open: its radius R is at least verdict.from, and
+// |j - k| = 2 R sin of the angle at a is at most S. 1 where that is no
+// bound. For InWindow.
+double OpenWindowSine(const SetFacts& set, const PencilCover::Verdict& verdict);
+
 // Evaluates the triples (i, j, w) of the pair's witnesses w, each the first
 // index of its position after j: a witness rules out every circle of the
 // pencil but its own.

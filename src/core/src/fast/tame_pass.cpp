@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "fast/corner_star.h"
 #include "fast/hull_chain.h"
 #include "fast/hull_witnesses.h"
 #include "fast/passes.h"
@@ -65,7 +66,11 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
     const PencilCover::Verdict verdict = hull->Judge(cover, pair, q1, q2);
     EvaluateWitnesses(search, pair, i, j);
     if (verdict.from == kInfinity) return;
+    // The open circles' third corners lie near the line from i to j: a
+    // cheaper test than the verdict's.
+    const double window = OpenWindowSine(set, verdict);
     thirds.ForEach(i, j, [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
+      if (window < 1 && !InWindow(p1, p2, p3, window)) return;
       if (cover.MayBeOpen(verdict, p1, p2, p3)) evaluate(k, q, p3);
     });
   });
