@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include "bestcircle/extended.h"
@@ -216,12 +217,6 @@ PencilCover::PencilCover(const SetFacts& set, double lambda)
       centre_error_(kLargestAmplificationExponent + 1, kInfinity) {
   // The lambda of every triple with a circle is below 2^32.
   static_assert(kLambdaLimit < 0x1p32);
-  for (int le = 0; le <= kLargestLambdaExponent; ++le) {
-    for (int ae = 0; ae <= kLargestAmplificationExponent; ++ae) {
-      bounds_.push_back(BoundsFor(
-          set, {Bisector::kFirstPair, std::ldexp(1.0, le), std::ldexp(1.0, ae), kInfinity}));
-    }
-  }
   if (!(lambda <= 0x1p40)) return;
   // With x1 = x2 the centre's X comes from the second pair's bisector, of
   // any amplification the set has.
@@ -267,6 +262,17 @@ const CornerBounds& PencilCover::BoundsUpTo(double lambda, double amplification)
   static const CornerBounds kNone;
   const int le = ExponentAbove(lambda), ae = AmplificationSlot(amplification);
   if (!(lambda >= 0) || le > kLargestLambdaExponent || ae < 0) return kNone;
+  // A table of some 1 300 classes, which takes longer than a small set's
+  // whole search: made when a triple's own bounds are first asked for. Only
+  // arithmetic, so the threads that wait for it hold no task another needs.
+  std::call_once(bounds_made_, [this] {
+    for (int e = 0; e <= kLargestLambdaExponent; ++e) {
+      for (int a = 0; a <= kLargestAmplificationExponent; ++a) {
+        bounds_.push_back(BoundsFor(
+            set_, {Bisector::kFirstPair, std::ldexp(1.0, e), std::ldexp(1.0, a), kInfinity}));
+      }
+    }
+  });
   return bounds_[static_cast<std::size_t>(le * (kLargestAmplificationExponent + 1) + ae)];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -137,7 +138,8 @@ class PencilCover {
   double one_x_widest_ = kInfinity;
   // By lambda exponent up to kLargestLambdaExponent, then amplification
   // exponent.
-  std::vector<CornerBounds> bounds_;
+  mutable std::vector<CornerBounds> bounds_;
+  mutable std::once_flag bounds_made_;
   static constexpr int kLargestLambdaExponent = 32;
   // By radius exponent from kLeastRadiusExponent, in units of S.
   std::vector<double> power_;
