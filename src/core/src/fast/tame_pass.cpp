@@ -55,7 +55,8 @@ void TamePass(const Search& search, const SetFacts& set, const Ladder& ladder,
     const auto evaluate = [&](std::int32_t k, std::int32_t q, const TRealPoint& p3) {
       search.Evaluate(i, j, k, q, p3);
     };
-    // The bar only rises, so every later pair must hold every other point too.
+    // Without the hull the first corner's triples need not hold every other
+    // point; with it, every later one's must too, since the bar only rises.
     if (!hull) {
       thirds.ForEach(i, j, evaluate);
       return;
