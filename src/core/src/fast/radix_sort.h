@@ -1,12 +1,9 @@
 #pragma once
 
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/partitioner.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "fast/stop_check.h"
+#include "fast/parallel_loop.h"
+#include "fast/stable_deal.h"
 
 namespace bestcircle::fast {
 
@@ -34,22 +32,6 @@ void RadixSort(std::span<T> items, std::span<T> scratch, KeyOf&& key_of) {
   constexpr unsigned kDigits = sizeof(Key) * 8 / kDigitBits;
   const std::size_t n = items.size();
   if (n < 2) return;
-  // Stretches of at least 2^14 items, each counted and moved by one task.
-  const std::size_t blocks = std::clamp<std::size_t>(n >> 14, 1, 64);
-  const auto block_begin = [&](std::size_t b) { return n / blocks * b + std::min(b, n % blocks); };
-  const std::stop_token* const stop = CurrentStop();
-  const auto each_block = [&](auto&& body) {
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, blocks, 1),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-          const StopScope scope(stop);
-          ThrowIfStopped(stop);
-          for (std::size_t b = range.begin(); b != range.end(); ++b) {
-            body(block_begin(b), block_begin(b + 1), b);
-          }
-        },
-        tbb::simple_partitioner());
-  };
   // The bits in which some key differs from the first.
   const Key first = key_of(items[0]);
   const Key differ = tbb::parallel_reduce(
@@ -62,39 +44,20 @@ void RadixSort(std::span<T> items, std::span<T> scratch, KeyOf&& key_of) {
       },
       [](Key a, Key b) { return static_cast<Key>(a | b); });
 
-  std::vector<std::array<std::uint32_t, kBuckets>> counts(blocks);
   T* from = items.data();
   T* to = scratch.data();
   for (unsigned digit = 0; digit < kDigits; ++digit) {
     const unsigned shift = digit * kDigitBits;
     if (((differ >> shift) & (kBuckets - 1)) == 0) continue;
-    const auto bucket = [&](const T& item) {
-      return static_cast<std::size_t>((key_of(item) >> shift) & (kBuckets - 1));
-    };
-    each_block([&](std::size_t begin, std::size_t end, std::size_t b) {
-      counts[b].fill(0);
-      for (std::size_t t = begin; t < end; ++t) ++counts[b][bucket(from[t])];
-    });
-    // Each block's start in each bucket: buckets in order, blocks in order
-    // within one, which keeps equal digits in their order.
-    std::uint32_t at = 0;
-    for (std::size_t v = 0; v < kBuckets; ++v) {
-      for (std::size_t b = 0; b < blocks; ++b) {
-        const std::uint32_t here = counts[b][v];
-        counts[b][v] = at;
-        at += here;
-      }
-    }
-    each_block([&](std::size_t begin, std::size_t end, std::size_t b) {
-      for (std::size_t t = begin; t < end; ++t) to[counts[b][bucket(from[t])]++] = from[t];
-    });
+    StableDeal(
+        n, kBuckets,
+        [&](std::size_t t) {
+          return static_cast<std::size_t>((key_of(from[t]) >> shift) & (kBuckets - 1));
+        },
+        [&](std::size_t t, std::size_t slot) { to[slot] = from[t]; });
     std::swap(from, to);
   }
-  if (from != items.data()) {
-    each_block([&](std::size_t begin, std::size_t end, std::size_t) {
-      std::copy(from + begin, from + end, items.data() + begin);
-    });
-  }
+  if (from != items.data()) ParallelLoop(n, [&](std::size_t t) { items[t] = from[t]; });
 }
 
 }  // namespace bestcircle::fast

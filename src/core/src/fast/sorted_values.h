@@ -1,9 +1,5 @@
 #pragma once
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,7 +9,7 @@
 #include <vector>
 
 #include "fast/parallel_loop.h"
-#include "fast/stop_check.h"
+#include "fast/stable_deal.h"
 #include "fast/uninitialized.h"
 
 namespace bestcircle::fast {
@@ -50,47 +46,9 @@ std::vector<std::size_t> Deal(std::size_t n, double lo, double hi, std::size_t c
     const double at = std::min((v - lo) * scale, last);
     return at >= 1 ? static_cast<std::size_t>(at) : std::size_t{0};
   };
-  // Stretches of at least 2^14 values, each dealt by one task.
-  const std::size_t blocks = std::clamp<std::size_t>(n >> 14, 1, 64);
-  const auto block_begin = [&](std::size_t b) { return n / blocks * b + std::min(b, n % blocks); };
-  const std::stop_token* const stop = CurrentStop();
-  const auto each_block = [&](auto&& body) {
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, blocks, 1),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-          const StopScope scope(stop);
-          ThrowIfStopped(stop);
-          for (std::size_t b = range.begin(); b != range.end(); ++b) {
-            body(block_begin(b), block_begin(b + 1), b);
-          }
-        },
-        tbb::simple_partitioner());
-  };
-  // Fewer than 2^31 values: the positions' own limit.
-  std::vector<std::uint32_t> counts(blocks * count, 0);
-  each_block([&](std::size_t begin, std::size_t end, std::size_t b) {
-    std::uint32_t* const mine = counts.data() + b * count;
-    for (std::size_t t = begin; t < end; ++t) ++mine[bucket_of(value_of(t))];
-  });
-  std::vector<std::size_t> start(count + 1, 0);
-  std::size_t at = 0;
-  for (std::size_t v = 0; v < count; ++v) {
-    start[v] = at;
-    for (std::size_t b = 0; b < blocks; ++b) {
-      const std::uint32_t here = counts[b * count + v];
-      counts[b * count + v] = static_cast<std::uint32_t>(at);
-      at += here;
-    }
-  }
-  start[count] = n;
-  each_block([&](std::size_t begin, std::size_t end, std::size_t b) {
-    std::uint32_t* const mine = counts.data() + b * count;
-    for (std::size_t t = begin; t < end; ++t) {
-      const double v = value_of(t);
-      out[mine[bucket_of(v)]++] = v;
-    }
-  });
-  return start;
+  return StableDeal(
+      n, count, [&](std::size_t t) { return bucket_of(value_of(t)); },
+      [&](std::size_t t, std::size_t slot) { out[slot] = value_of(t); });
 }
 
 // Sorts each bucket of `values` (starts as Deal gives them); a bucket that
