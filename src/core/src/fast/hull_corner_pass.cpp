@@ -318,8 +318,7 @@ std::optional<double> FirstCornerTriples(const Search& search, const SetFacts& s
           const TRealPoint& pk = positions.xy[static_cast<std::size_t>(qk)];
           if (qk != qj && cover.MayBeOpen(verdict, a, pj, pk)) evaluate(qk);
         };
-        const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
-        const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
+        const double half_width = OpenHalfWidth(set, verdict);
         if (half_width < std::numbers::pi / 4 && half_width > window) {
           near_line(half_width, open);
           return;

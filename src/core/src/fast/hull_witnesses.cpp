@@ -43,9 +43,13 @@ PencilCover::Verdict HullWitnesses::Judge(const PencilCover& cover, PencilCover:
   return verdict;
 }
 
-double OpenWindowSine(const SetFacts& set, const PencilCover::Verdict& verdict) {
+double OpenHalfWidth(const SetFacts& set, const PencilCover::Verdict& verdict) {
   const double sine = set.span / (2 * verdict.from) * (1 + 0x1p-50);
-  const double half_width = sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
+  return sine < 1 ? std::asin(sine) * (1 + 0x1p-50) + kNarrowerBy : 2.0;
+}
+
+double OpenWindowSine(const SetFacts& set, const PencilCover::Verdict& verdict) {
+  const double half_width = OpenHalfWidth(set, verdict);
   return half_width < std::numbers::pi / 2 ? std::sin(half_width) : 1.0;
 }
 

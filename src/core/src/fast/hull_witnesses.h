@@ -56,11 +56,12 @@ class HullWitnesses {
   ChainExtremes extremes_;
 };
 
-// The sine of the half-width about the line from a to j (and from a away
+// The half-width of the angle about the line from a to j (and from a away
 // from j) within which, as seen from a, every third corner k lies whose
 // circle the verdict leaves open: its radius R is at least verdict.from, and
-// |j - k| = 2 R sin of the angle at a is at most S. 1 where that is no
-// bound. For InWindow.
+// |j - k| = 2 R sin of the angle at a is at most S. 2 where that is no bound.
+double OpenHalfWidth(const SetFacts& set, const PencilCover::Verdict& verdict);
+// Its sine, for InWindow; 1 where it is no bound.
 double OpenWindowSine(const SetFacts& set, const PencilCover::Verdict& verdict);
 
 // Evaluates the triples (i, j, w) of the pair's witnesses w, each the first
